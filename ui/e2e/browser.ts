@@ -1,0 +1,77 @@
+import { chromium, type Browser, type Page } from 'playwright-core';
+import { inject } from 'vitest';
+import { createAssetServer } from './assetServer';
+import { installStandInHost, type BridgeCall, type StandInOptions } from './standInHost';
+
+// Debian's chromium with the built UI served under a UI origin, as the host serves it.
+export const UI_ORIGIN = 'http://lucidra.localhost';
+const CHROMIUM = '/usr/bin/chromium';
+const FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+export interface UiPage {
+  page: Page;
+  /** Every console line of the page, as "type: text". */
+  consoleLines: string[];
+  /** Uncaught errors of the page. */
+  pageErrors: string[];
+  calls(cmd?: string): Promise<BridgeCall[]>;
+  /** Delivers a message as the host does, through window.__lucidra.receive. */
+  deliver(message: { event: string; payload: unknown } | { channel: string; payload: unknown }): Promise<void>;
+}
+
+export interface Chromium {
+  open(options?: StandInOptions & { hash?: string; storage?: string }): Promise<UiPage>;
+  close(): Promise<void>;
+}
+
+export async function launchChromium(): Promise<Chromium> {
+  // Playwright gives every launch a fresh user-data folder of its own.
+  const browser: Browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: FLAGS });
+  const assets = createAssetServer(inject('uiDist'));
+
+  return {
+    async open(options = {}) {
+      // A context of its own per page: fresh web storage, or the entry the test gives.
+      const context = await browser.newContext({
+        viewport: { width: 480, height: 700 },
+        storageState: {
+          cookies: [],
+          origins:
+            options.storage === undefined
+              ? []
+              : [{ origin: UI_ORIGIN, localStorage: [{ name: 'lucidra-store', value: options.storage }] }],
+        },
+      });
+      await context.route(`${UI_ORIGIN}/**`, (route) => {
+        const asset = assets.serve(new URL(route.request().url()).pathname);
+        if (!asset) return route.fulfill({ status: 404 });
+        return route.fulfill({ status: 200, body: asset.body, contentType: asset.contentType, headers: asset.headers });
+      });
+      const page = await context.newPage();
+      const consoleLines: string[] = [];
+      const pageErrors: string[] = [];
+      page.on('console', (line) => consoleLines.push(`${line.type()}: ${line.text()}`));
+      page.on('pageerror', (error) => pageErrors.push(String(error)));
+      await page.addInitScript(installStandInHost, options);
+      await page.goto(`${UI_ORIGIN}/${options.hash ? `#${options.hash}` : ''}`);
+      return {
+        page,
+        consoleLines,
+        pageErrors,
+        calls: (cmd) =>
+          page.evaluate((name) => window.__standIn.calls.filter((call) => !name || call.cmd === name), cmd),
+        deliver: (message) => page.evaluate((m) => window.__lucidra!.receive(m), message),
+      };
+    },
+    close: () => browser.close(),
+  };
+}

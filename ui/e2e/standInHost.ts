@@ -1,0 +1,73 @@
+// A stand-in of the host's side of the bridge, injected into the page before its script runs.
+// It records every call, answers like the host, and lets a test finish an update download.
+
+export interface StandInOptions {
+  /** What the protected storage holds at start. */
+  token?: string | null;
+  /** The answer of updater.check. */
+  update?: { rid: number; currentVersion: string; version: string; date: string | null; body: string | null } | null;
+  /** Commands refused the way the permission set refuses them. */
+  refuse?: string[];
+}
+
+export interface BridgeCall {
+  cmd: string;
+  args: Record<string, unknown>;
+}
+
+declare global {
+  interface Window {
+    __standIn: {
+      calls: BridgeCall[];
+      token: string | null;
+      visible: boolean;
+      finishDownload(ok: boolean): void;
+    };
+  }
+}
+
+/** Runs in the page: must stay self-contained. */
+export function installStandInHost(options: StandInOptions): void {
+  let download: { resolve(value: null): void; reject(error: string): void } | null = null;
+  const state = {
+    calls: [] as BridgeCall[],
+    token: options.token ?? null,
+    visible: true,
+    finishDownload(ok: boolean) {
+      if (ok) download?.resolve(null);
+      else download?.reject('signature verification failed');
+    },
+  };
+  const answers: Record<string, (args: Record<string, unknown>) => unknown> = {
+    'window.is_visible': () => state.visible,
+    'window.hide': () => ((state.visible = false), null),
+    'window.show': () => ((state.visible = true), null),
+    'window.set_focus': () => null,
+    'event.listen': () => null,
+    'event.unlisten': () => null,
+    'shortcut.register': () => null,
+    'shortcut.unregister': () => null,
+    'opener.open_url': () => null,
+    'updater.check': () => options.update ?? null,
+    'updater.download_and_install': () => new Promise((resolve, reject) => (download = { resolve, reject })),
+    'process.restart': () => null,
+    get_token: () => state.token,
+    set_token: (args) => ((state.token = args.token as string), null),
+    delete_token: () => ((state.token = null), null),
+  };
+  window.__standIn = state;
+  (window as unknown as { webkit: unknown }).webkit = {
+    messageHandlers: {
+      lucidra: {
+        postMessage(message: BridgeCall) {
+          state.calls.push(JSON.parse(JSON.stringify(message)));
+          const answer = answers[message.cmd];
+          if (!answer || options.refuse?.includes(message.cmd)) {
+            return Promise.reject(`Command ${message.cmd} not allowed by ACL`);
+          }
+          return Promise.resolve(answer(message.args ?? {}));
+        },
+      },
+    },
+  };
+}

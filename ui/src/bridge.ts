@@ -1,0 +1,149 @@
+// The page's side of the host bridge; nothing else in the UI touches its globals.
+//
+// Calls go out through window.webkit.messageHandlers.lucidra.postMessage({ cmd, args }), which
+// resolves with the JSON result or rejects with the host's error text. The host delivers
+// events and channel messages by calling window.__lucidra.receive(message), with
+// { event, payload } for an event and { channel, payload } for a message on a channel id that
+// the page passed to a command.
+
+export type HostMessage = { event: string; payload?: unknown } | { channel: string; payload?: unknown };
+
+interface MessageHandler {
+  postMessage(message: { cmd: string; args: Record<string, unknown> }): Promise<unknown>;
+}
+
+declare global {
+  interface Window {
+    webkit?: { messageHandlers?: { lucidra?: MessageHandler } };
+    __lucidra?: { receive(message: HostMessage): void };
+  }
+}
+
+/** Answer of `updater.check`: null when there is no update to apply, else the update's metadata. */
+export interface UpdateMetadata {
+  /** Handle of the update kept by the host; passed back to `updater.download_and_install`. */
+  rid: number;
+  currentVersion: string;
+  version: string;
+  /** Publication time (RFC 3339) or null. */
+  date: string | null;
+  /** Release notes or null. */
+  body: string | null;
+}
+
+/** Messages on the channel of `updater.download_and_install`. */
+export type DownloadEvent =
+  | { event: 'Started'; data: { contentLength: number | null } }
+  | { event: 'Progress'; data: { chunkLength: number } }
+  | { event: 'Finished' };
+
+/** Messages on the channel of `shortcut.register`. */
+export interface ShortcutEvent {
+  shortcut?: string;
+  state: 'Pressed' | 'Released';
+}
+
+const eventHandlers = new Map<string, Set<(payload: unknown) => void>>();
+const channelHandlers = new Map<string, (payload: unknown) => void>();
+let nextChannel = 1;
+
+function receive(message: HostMessage): void {
+  if (!message || typeof message !== 'object') return;
+  if ('channel' in message) {
+    channelHandlers.get(message.channel)?.(message.payload);
+  } else if ('event' in message) {
+    // A copy, so that a handler that unlistens does not disturb the loop.
+    for (const handler of [...(eventHandlers.get(message.event) ?? [])]) handler(message.payload);
+  }
+}
+
+/** Defines the host's entry point; called once when the page starts. */
+export function installBridge(): void {
+  window.__lucidra = { receive };
+}
+
+function errorText(error: unknown): string {
+  if (typeof error === 'string') return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
+
+/** Sends a command to the host. Rejects with the host's error text (a string). */
+export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+  const handler = window.webkit?.messageHandlers?.lucidra;
+  if (!handler) throw 'The host bridge is not available';
+  try {
+    return (await handler.postMessage({ cmd, args })) as T;
+  } catch (error) {
+    throw errorText(error);
+  }
+}
+
+/**
+ * Listens to a host event. Resolves with the function that stops listening once the host has
+ * accepted the listener; rejects with the host's refusal.
+ */
+export async function listen<T>(event: string, handler: (payload: T) => void): Promise<() => void> {
+  let handlers = eventHandlers.get(event);
+  const first = !handlers;
+  if (!handlers) eventHandlers.set(event, (handlers = new Set()));
+  const entry = handler as (payload: unknown) => void;
+  handlers.add(entry);
+  const drop = () => {
+    handlers.delete(entry);
+    if (handlers.size > 0 || eventHandlers.get(event) !== handlers) return false;
+    eventHandlers.delete(event);
+    return true;
+  };
+  if (first) {
+    try {
+      await invoke('event.listen', { event });
+    } catch (error) {
+      drop();
+      throw error;
+    }
+  }
+  return () => {
+    if (drop()) invoke('event.unlisten', { event }).catch(() => undefined);
+  };
+}
+
+/** A channel id to pass to a command; its messages go to `handler` until it is closed. */
+export function openChannel<T>(handler: (payload: T) => void): { id: string; close(): void } {
+  const id = `channel-${nextChannel++}`;
+  channelHandlers.set(id, handler as (payload: unknown) => void);
+  return { id, close: () => channelHandlers.delete(id) };
+}
+
+/** Operations on the window whose page runs this code. */
+export const currentWindow = {
+  hide: () => invoke<void>('window.hide'),
+  show: () => invoke<void>('window.show'),
+  setFocus: () => invoke<void>('window.set_focus'),
+  isVisible: () => invoke<boolean>('window.is_visible'),
+};
+
+/** Opens an address in the default browser; the host refuses anything but web, mailto: and tel:. */
+export const openUrl = (url: string) => invoke<void>('opener.open_url', { url });
+
+export const updater = {
+  check: () => invoke<UpdateMetadata | null>('updater.check'),
+  downloadAndInstall: (rid: number, onEvent: (event: DownloadEvent) => void) => {
+    const channel = openChannel<DownloadEvent>(onEvent);
+    return invoke<void>('updater.download_and_install', { rid, channel: channel.id }).finally(channel.close);
+  },
+  restart: () => invoke<void>('process.restart'),
+};
+
+export const shortcuts = {
+  register: (accelerators: string[], channel: string) =>
+    invoke<void>('shortcut.register', { shortcuts: accelerators, channel }),
+  unregister: (accelerators: string[]) => invoke<void>('shortcut.unregister', { shortcuts: accelerators }),
+};
+
+/** The host's protected storage of the desktop token. */
+export const tokenVault = {
+  get: () => invoke<string | null>('get_token'),
+  set: (token: string) => invoke<void>('set_token', { token }),
+  remove: () => invoke<void>('delete_token'),
+};

@@ -1,0 +1,22 @@
+import { render } from 'preact';
+import '../assets/style.css';
+import { createServiceClient } from './api/service';
+import { installBridge, tokenVault } from './bridge';
+import { SERVICE_ORIGIN } from './config';
+import { AppShell } from './screens/AppShell';
+import { ServicesContext } from './screens/services';
+import { createAppStore } from './stores/appStore';
+import { createConfigStore } from './stores/configStore';
+
+installBridge();
+
+const app = createAppStore({ vault: tokenVault });
+const client = createServiceClient({ origin: SERVICE_ORIGIN, onUnauthorized: () => app.getState().clearToken() });
+const config = createConfigStore(client.getConfig);
+
+render(
+  <ServicesContext.Provider value={{ app, config, client }}>
+    <AppShell />
+  </ServicesContext.Provider>,
+  document.getElementById('root')!,
+);

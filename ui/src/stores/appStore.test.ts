@@ -1,0 +1,195 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { createAppStore, type TokenVault } from './appStore';
+
+const KEY = 'lucidra-store';
+
+function fakeVault(stored: string | null = null) {
+  const vault = {
+    token: stored,
+    get: vi.fn(async () => vault.token),
+    set: vi.fn(async (token: string) => {
+      vault.token = token;
+    }),
+    remove: vi.fn(async () => {
+      vault.token = null;
+    }),
+  };
+  return vault satisfies TokenVault;
+}
+
+const entry = () => localStorage.getItem(KEY);
+const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+function withWrites() {
+  const writes: string[] = [];
+  const storage = () =>
+    ({
+      getItem: (key: string) => localStorage.getItem(key),
+      setItem: (key: string, value: string) => {
+        writes.push(value);
+        localStorage.setItem(key, value);
+      },
+      removeItem: (key: string) => localStorage.removeItem(key),
+    }) as Storage;
+  return { writes, storage };
+}
+
+beforeEach(() => localStorage.clear());
+
+describe('loading the persisted entry', () => {
+  const defaults = { isSignedIn: false, persona: 'plain-english', usageCount: 0, usageLimit: 0, hasSeenWelcome: false };
+  const stored = { isSignedIn: true, persona: 'teen', usageCount: 3, usageLimit: 30, hasSeenWelcome: true };
+
+  it.each([
+    ['no entry', null, defaults],
+    ['text that is not JSON', '{"state":', defaults],
+    ['JSON that is not an envelope', '42', defaults],
+    ['another version', JSON.stringify({ state: stored, version: 1 }), defaults],
+    ['version 0', JSON.stringify({ state: stored, version: 0 }), stored],
+    ['no version at all', JSON.stringify({ state: stored }), stored],
+    ['a partial state over the defaults', JSON.stringify({ state: { persona: 'kids' }, version: 0 }), { ...defaults, persona: 'kids' }],
+  ])('%s', (_, text, expected) => {
+    if (text !== null) localStorage.setItem(KEY, text);
+    const { writes, storage } = withWrites();
+    const store = createAppStore({ vault: fakeVault(), storage });
+    expect(store.getState()).toMatchObject({ ...expected, token: null, inputText: '' });
+    expect(writes).toEqual([]);
+  });
+
+  it('takes members it does not persist itself, but never over an action', () => {
+    localStorage.setItem(KEY, JSON.stringify({ state: { inputText: 'kept', clearToken: 1 }, version: 0 }));
+    const store = createAppStore({ vault: fakeVault() });
+    expect(store.getState().inputText).toBe('kept');
+    expect(typeof store.getState().clearToken).toBe('function');
+  });
+
+  it('replaces a corrupt entry with a valid envelope at the first change', () => {
+    localStorage.setItem(KEY, 'not json');
+    const store = createAppStore({ vault: fakeVault() });
+    store.getState().markWelcomeSeen();
+    expect(entry()).toBe(
+      '{"state":{"isSignedIn":false,"persona":"plain-english","usageCount":0,"usageLimit":0,"hasSeenWelcome":true},"version":0}',
+    );
+  });
+
+  it('works in memory when web storage refuses access', () => {
+    const storage = () => {
+      throw new DOMException('denied', 'SecurityError');
+    };
+    const store = createAppStore({ vault: fakeVault(), storage });
+    store.getState().setPersona('kids');
+    expect(store.getState().persona).toBe('kids');
+  });
+});
+
+describe('writing the entry', () => {
+  it('writes the whole envelope on every change, also one of the text alone', () => {
+    const { writes, storage } = withWrites();
+    const store = createAppStore({ vault: fakeVault(), storage });
+    store.getState().setInputText('hello');
+    expect(writes).toHaveLength(1);
+    expect(writes[0]).not.toContain('hello');
+    expect(JSON.parse(writes[0])).toEqual({
+      state: { isSignedIn: false, persona: 'plain-english', usageCount: 0, usageLimit: 0, hasSeenWelcome: false },
+      version: 0,
+    });
+  });
+
+  it('keeps the token in the vault only', async () => {
+    const vault = fakeVault();
+    const store = createAppStore({ vault });
+    store.getState().setToken('desk-123');
+    expect(store.getState()).toMatchObject({ token: 'desk-123', isSignedIn: true });
+    expect(vault.set).toHaveBeenCalledWith('desk-123');
+    expect(entry()).not.toContain('desk-123');
+  });
+
+  it('counts an empty or missing token as signed in', () => {
+    for (const token of ['', undefined]) {
+      const store = createAppStore({ vault: fakeVault() });
+      store.getState().setToken(token);
+      expect(store.getState().isSignedIn).toBe(true);
+    }
+  });
+
+  it('signs out without touching persona and welcome', () => {
+    const vault = fakeVault();
+    const store = createAppStore({ vault });
+    const s = store.getState();
+    s.setToken('t');
+    s.setPersona('kids');
+    s.markWelcomeSeen();
+    s.setInputText('text');
+    s.setUsageFromServer(4, 10);
+    s.incrementUsage();
+    expect(store.getState().usageCount).toBe(5);
+    store.getState().clearToken();
+    expect(store.getState()).toMatchObject({
+      token: null,
+      isSignedIn: false,
+      inputText: '',
+      usageCount: 0,
+      usageLimit: 0,
+      persona: 'kids',
+      hasSeenWelcome: true,
+    });
+    expect(vault.remove).toHaveBeenCalled();
+  });
+});
+
+describe('the token in protected storage', () => {
+  it('is read back after creation without a write', async () => {
+    localStorage.setItem(KEY, JSON.stringify({ state: { isSignedIn: true }, version: 0 }));
+    const { writes, storage } = withWrites();
+    const store = createAppStore({ vault: fakeVault('desk-1'), storage });
+    expect(store.getState().token).toBeNull();
+    await flush();
+    expect(store.getState().token).toBe('desk-1');
+    expect(writes).toEqual([]);
+  });
+
+  it('does not overwrite a sign-in that happened while the vault was answering', async () => {
+    const store = createAppStore({ vault: fakeVault('old') });
+    store.getState().setToken('new');
+    await flush();
+    expect(store.getState().token).toBe('new');
+  });
+
+  it('moves a token found in the plain entry to the vault and out of the entry', async () => {
+    localStorage.setItem(KEY, JSON.stringify({ state: { isSignedIn: true, token: 'legacy-tok' }, version: 0 }));
+    const vault = fakeVault();
+    const store = createAppStore({ vault });
+    expect(store.getState().token).toBe('legacy-tok');
+    await flush();
+    expect(vault.set).toHaveBeenCalledWith('legacy-tok');
+    expect(entry()).not.toContain('legacy-tok');
+    expect(JSON.parse(entry()!).state.isSignedIn).toBe(true);
+  });
+});
+
+describe('two windows', () => {
+  it('a window takes up what the other wrote, so its next write keeps it', async () => {
+    const events = new EventTarget();
+    const panel = createAppStore({ vault: fakeVault(), events: events as unknown as Window });
+    const settings = createAppStore({ vault: fakeVault() });
+
+    settings.getState().setPersona('kids');
+    events.dispatchEvent(Object.assign(new Event('storage'), { key: KEY }));
+    await flush();
+    expect(panel.getState().persona).toBe('kids');
+
+    panel.getState().setInputText('typing');
+    expect(JSON.parse(entry()!).state.persona).toBe('kids');
+  });
+
+  it('a sign-out in the other window forgets the token here', async () => {
+    const events = new EventTarget();
+    const panel = createAppStore({ vault: fakeVault(), events: events as unknown as Window });
+    panel.getState().setToken('t');
+    const settings = createAppStore({ vault: fakeVault() });
+    settings.getState().clearToken();
+    events.dispatchEvent(Object.assign(new Event('storage'), { key: KEY }));
+    await flush();
+    expect(panel.getState()).toMatchObject({ token: null, isSignedIn: false });
+  });
+});

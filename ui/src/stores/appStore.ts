@@ -1,0 +1,146 @@
+import { createStore, type Mutate, type StoreApi } from 'zustand/vanilla';
+import { persist } from 'zustand/middleware';
+import { STORAGE_KEY } from '../config';
+import { envelopeStorage } from './envelopeStorage';
+
+export interface AppState {
+  token: string | null;
+  isSignedIn: boolean;
+  inputText: string;
+  persona: string;
+  usageCount: number;
+  usageLimit: number;
+  hasSeenWelcome: boolean;
+  setToken(token: string | null | undefined): void;
+  clearToken(): void;
+  setInputText(text: string): void;
+  setPersona(id: string): void;
+  incrementUsage(): void;
+  resetUsage(): void;
+  setUsageFromServer(count: number, limit: number): void;
+  markWelcomeSeen(): void;
+}
+
+/** The protected per-user storage of the token (the host's credential store). */
+export interface TokenVault {
+  get(): Promise<string | null>;
+  set(token: string): Promise<void>;
+  remove(): Promise<void>;
+}
+
+export interface AppStoreOptions {
+  vault: TokenVault;
+  storage?: () => Storage | undefined;
+  /** Where changes written by another window are announced (the window's "storage" events). */
+  events?: Pick<Window, 'addEventListener'>;
+}
+
+type Persisted = Pick<AppState, 'isSignedIn' | 'persona' | 'usageCount' | 'usageLimit' | 'hasSeenWelcome'>;
+
+const VERSION = 0;
+
+export type AppStore = ReturnType<typeof createAppStore>;
+
+export function createAppStore({ vault, storage = () => window.localStorage, events = window }: AppStoreOptions) {
+  // Stores a token in the vault, or removes it there when there is none to keep.
+  const keep = (token: string | null) => (token ? vault.set(token) : vault.remove()).catch(() => undefined);
+  let legacyToken: string | null = null;
+
+  // persist wraps setState to write the entry; values read back at load (the token) go through
+  // the store's own setState instead, so that loading writes nothing.
+  let setQuiet: (partial: Partial<AppState>) => void = () => undefined;
+  const persisted = persist<AppState, [], [], Persisted>(
+    (set, get) => ({
+      token: null,
+      isSignedIn: false,
+      inputText: '',
+      persona: 'plain-english',
+      usageCount: 0,
+      usageLimit: 0,
+      hasSeenWelcome: false,
+      setToken: (token) => {
+        const value = typeof token === 'string' ? token : null;
+        set({ token: value, isSignedIn: true });
+        void keep(value);
+      },
+      clearToken: () => {
+        set({ token: null, isSignedIn: false, inputText: '', usageCount: 0, usageLimit: 0 });
+        void keep(null);
+      },
+      setInputText: (inputText) => set({ inputText }),
+      setPersona: (persona) => set({ persona }),
+      incrementUsage: () => set({ usageCount: get().usageCount + 1 }),
+      resetUsage: () => set({ usageCount: 0 }),
+      setUsageFromServer: (usageCount, usageLimit) => set({ usageCount, usageLimit }),
+      markWelcomeSeen: () => set({ hasSeenWelcome: true }),
+    }),
+    {
+      name: STORAGE_KEY,
+      version: VERSION,
+      storage: envelopeStorage<Persisted>(VERSION, storage),
+      partialize: ({ isSignedIn, persona, usageCount, usageLimit, hasSeenWelcome }): Persisted => ({
+        isSignedIn,
+        persona,
+        usageCount,
+        usageLimit,
+        hasSeenWelcome,
+      }),
+      // One level deep: each stored member replaces the field of its name. The actions
+      // are code, never data, so a stored member of an action's name is ignored; a stored
+      // token is taken out to go to the vault.
+      merge: (stored, current) => {
+        const next: Record<string, unknown> = { ...current };
+        for (const [key, value] of Object.entries((stored ?? {}) as Record<string, unknown>)) {
+          if (key === 'token') {
+            legacyToken = typeof value === 'string' && value ? value : null;
+            next.token = legacyToken;
+          } else if (typeof next[key] !== 'function') {
+            next[key] = value;
+          }
+        }
+        return next as unknown as AppState;
+      },
+    },
+  );
+  const store = createStore<AppState>()((set, get, api) => {
+    setQuiet = set;
+    return persisted(set, get, api as never);
+  }) as Mutate<StoreApi<AppState>, [['zustand/persist', Persisted]]>;
+
+  // Counts the sign-ins and sign-outs, so that a late answer of the vault never overwrites them.
+  let tokenChanges = 0;
+  store.subscribe((state, previous) => {
+    if (state.token !== previous.token || state.isSignedIn !== previous.isSignedIn) tokenChanges++;
+  });
+  const readTokenBack = () => {
+    const asked = tokenChanges;
+    vault.get().then(
+      (token) => {
+        if (asked === tokenChanges && typeof token === 'string' && token) setQuiet({ token });
+      },
+      () => undefined,
+    );
+  };
+
+  if (legacyToken !== null) {
+    // A token found in the plain entry moves to the vault, and out of the entry at once.
+    vault.set(legacyToken).then(() => store.setState({}), () => undefined);
+  } else {
+    readTokenBack();
+  }
+
+  events.addEventListener('storage', (event) => {
+    if ((event as StorageEvent).key !== STORAGE_KEY) return;
+    // Another window wrote the entry: take up its persisted fields, so that this window's next
+    // write keeps them, and follow its sign-in state for the token.
+    const wasSignedIn = store.getState().isSignedIn;
+    void store.persist.rehydrate().then(() => {
+      const { isSignedIn } = store.getState();
+      if (!isSignedIn) setQuiet({ token: null });
+      else if (!wasSignedIn) readTokenBack();
+    });
+  });
+
+  return store;
+}
+
