@@ -1,0 +1,124 @@
+#include "manifest/asset_server.h"
+
+#include <brotli/decode.h>
+
+#include <array>
+#include <vector>
+
+#include "manifest/csp.h"
+
+namespace lucidra::manifest {
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Length of the valid UTF-8 sequence at s[i], or of the maximal invalid subpart (negative).
+int utf8_sequence(std::string_view s, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) return 1;
+  int need;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) need = 1;
+  else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    need = 2;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    need = 3;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return -1;
+  }
+  for (int k = 1; k <= need; ++k) {
+    if (i + k >= s.size()) return -k;
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if (b < lo || b > hi) return -k;
+    lo = 0x80;
+    hi = 0xBF;
+  }
+  return need + 1;
+}
+
+std::expected<std::string, std::string> decompress(std::span<const std::uint8_t> in) {
+  BrotliDecoderState* st = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+  if (!st) return std::unexpected(std::string("cannot create a Brotli decoder"));
+  std::string out;
+  std::array<std::uint8_t, 16384> buf;
+  const std::uint8_t* next_in = in.data();
+  std::size_t avail_in = in.size();
+  BrotliDecoderResult r;
+  do {
+    std::uint8_t* next_out = buf.data();
+    std::size_t avail_out = buf.size();
+    r = BrotliDecoderDecompressStream(st, &avail_in, &next_in, &avail_out, &next_out, nullptr);
+    out.append(reinterpret_cast<const char*>(buf.data()), buf.size() - avail_out);
+  } while (r == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
+  BrotliDecoderDestroyInstance(st);
+  if (r != BROTLI_DECODER_RESULT_SUCCESS)
+    return std::unexpected(std::string("asset data is corrupt"));
+  return out;
+}
+
+}  // namespace
+
+std::string percent_decode_lossy(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+        hex_value(text[i + 2]) >= 0) {
+      bytes += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+      i += 2;
+    } else {
+      bytes += text[i];
+    }
+  }
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const int n = utf8_sequence(bytes, i);
+    if (n > 0) {
+      out.append(bytes, i, n);
+      i += n;
+    } else {
+      out += "\xEF\xBF\xBD";
+      i += -n;
+    }
+  }
+  return out;
+}
+
+std::expected<AssetResponse, std::string> serve_asset(const AssetSet& set, std::string_view policy,
+                                                      std::string_view path) {
+  path = path.substr(0, path.find_first_of("?#"));
+  if (path.ends_with('/')) path.remove_suffix(1);
+  std::string name = percent_decode_lossy(path);
+  if (name.empty()) name = "index.html";
+  else if (name.front() == '/') name.erase(0, 1);
+
+  const AssetEntry* entry = nullptr;
+  for (const std::string& key : {"/" + name, "/" + name + ".html", "/" + name + "/index.html",
+                                 std::string("/index.html")}) {
+    if ((entry = set.find(key))) break;
+  }
+  if (!entry) return std::unexpected(std::string("asset not found"));
+
+  auto body = decompress(entry->compressed);
+  if (!body) return std::unexpected(body.error());
+
+  AssetResponse response{std::move(*body), std::string(entry->content_type), std::nullopt};
+  if (entry->path.ends_with(".html")) {
+    std::vector<std::string_view> hashes(set.script_hashes.begin(), set.script_hashes.end());
+    for (auto h : set.inline_hashes(entry->path)) hashes.push_back(h);
+    response.content_security_policy = with_script_hashes(policy, hashes);
+  }
+  return response;
+}
+
+}  // namespace lucidra::manifest

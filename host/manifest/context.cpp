@@ -1,0 +1,50 @@
+#include "manifest/context.h"
+
+#include "build_settings.h"
+#include "manifest/csp.h"
+
+namespace lucidra::manifest {
+namespace {
+
+WindowRecord main_window_record() {
+  WindowRecord r;
+  r.label = "main";
+  r.page = "index.html";
+  r.title = "Lucidra";
+  r.width = 480;
+  r.height = 700;
+  r.min_width = 380;
+  r.min_height = 500;
+  r.centered = true;
+  r.decorations = false;
+  r.visible = false;
+  r.skip_taskbar = true;
+  r.create_at_start = true;
+  return r;
+}
+
+}  // namespace
+
+std::expected<AppContext, std::string> build_context() {
+  auto version = updater::parse_version(build::version);
+  if (!version) return std::unexpected(version.error());
+  const std::string endpoint = build::update_endpoint;
+  if (!endpoint.starts_with("https://"))
+    return std::unexpected("update endpoint is not an https address: " + endpoint);
+
+  AppContext ctx;
+  ctx.product_name = build::product_name;
+  ctx.version = std::move(*version);
+  ctx.identifier = build::identifier;
+  ctx.windows = {main_window_record()};
+  ctx.content_security_policy =
+      compose_policy({build::service_origin, build::csp_connect_extra, build::csp_frame});
+  ctx.assets = &embedded_asset_set();
+  ctx.window_icon_rgba = embedded_window_icon_rgba();
+  ctx.deep_link_schemes = {"lucidra"};
+  ctx.update = {{endpoint}, build::update_pubkey};
+  ctx.bundle_type = build::bundle_type;
+  return ctx;
+}
+
+}  // namespace lucidra::manifest

@@ -1,0 +1,37 @@
+// The application context: everything the host knows about itself, compiled in and built once.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "manifest/asset_set.h"
+#include "manifest/window_record.h"
+#include "updater/version.h"
+
+namespace lucidra::manifest {
+
+struct UpdateSettings {
+  std::vector<std::string> endpoints;
+  std::string pubkey;  // Base64 of a minisign public-key file
+};
+
+struct AppContext {
+  std::string product_name;
+  updater::Version version;
+  std::string identifier;
+  std::vector<WindowRecord> windows;
+  std::string content_security_policy;
+  const AssetSet* assets = nullptr;
+  std::span<const std::uint8_t> window_icon_rgba;  // 32 × 32
+  std::vector<std::string> deep_link_schemes;
+  UpdateSettings update;
+  std::string bundle_type;
+};
+
+// Fails only on faulty compiled-in data (a bad version text or address).
+std::expected<AppContext, std::string> build_context();
+
+}  // namespace lucidra::manifest

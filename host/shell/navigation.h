@@ -1,0 +1,11 @@
+// Keeps every web view on the UI origin: navigations of any frame to another origin are refused
+// and pages never open windows.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace lucidra::shell {
+
+void lock_navigation(WebKitWebView* view);
+
+}  // namespace lucidra::shell

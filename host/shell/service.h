@@ -1,0 +1,35 @@
+// A platform service of the shell. Services are registered in a fixed order and initialised in
+// that order before any window exists; each owns the bridge operations of its facility.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace lucidra::shell {
+
+class Shell;
+
+class Service {
+ public:
+  virtual ~Service() = default;
+  virtual std::string_view name() const = 0;
+  virtual std::expected<void, std::string> init(Shell& shell) = 0;
+};
+
+}  // namespace lucidra::shell
+
+namespace lucidra::shell {
+
+// A service whose facility needs no set-up.
+class EmptyService : public Service {
+ public:
+  explicit EmptyService(std::string name) : name_(std::move(name)) {}
+  std::string_view name() const override { return name_; }
+  std::expected<void, std::string> init(Shell&) override { return {}; }
+
+ private:
+  std::string name_;
+};
+
+}  // namespace lucidra::shell

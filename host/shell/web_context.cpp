@@ -1,0 +1,112 @@
+#include "shell/web_context.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "build_settings.h"
+#include "manifest/asset_server.h"
+#include "shell/drag_region.h"
+#include "shell/navigation.h"
+
+namespace lucidra::shell {
+namespace {
+
+std::string data_dir(const char* base, const std::string& identifier) {
+  g_autofree char* dir = g_build_filename(base, identifier.c_str(), nullptr);
+  return dir;
+}
+
+WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer self) {
+  return (*static_cast<std::function<WebKitWebView*()>*>(self))();
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  auto* ctx = static_cast<std::function<WebKitWebView*()>*>(self);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), ctx);
+}
+
+}  // namespace
+
+bool is_ui_origin(std::string_view uri) {
+  const std::string_view origin = ui_origin;
+  return uri.starts_with(origin) && (uri.size() == origin.size() || uri[origin.size()] == '/');
+}
+
+WebContext::WebContext(const manifest::AppContext& app,
+                       std::function<WebKitWebView*()> automation_view)
+    : app_(app), automation_view_(std::move(automation_view)) {
+  const std::string data = data_dir(g_get_user_data_dir(), app.identifier);
+  const std::string cache = data_dir(g_get_user_cache_dir(), app.identifier);
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  context_ = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+  webkit_web_context_register_uri_scheme(context_, ui_scheme, &WebContext::serve, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, ui_scheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, ui_scheme);
+
+  const char* wanted = std::getenv("LUCIDRA_AUTOMATION");
+  automation_ = build::allow_automation && wanted && std::string_view(wanted) == "1";
+  if (automation_) {
+    webkit_web_context_set_automation_allowed(context_, TRUE);
+    g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started),
+                     &automation_view_);
+  }
+}
+
+WebContext::~WebContext() { g_object_unref(context_); }
+
+WebKitWebView* WebContext::create_web_view() {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserScript* drag = webkit_user_script_new(
+      drag_region_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, drag);
+  webkit_user_script_unref(drag);
+
+  WebKitSettings* settings = webkit_settings_new_with_settings(
+      "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
+      "enable-back-forward-navigation-gestures", FALSE, nullptr);
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content, "settings",
+      settings, "is-controlled-by-automation", automation_ ? TRUE : FALSE, nullptr));
+  g_object_unref(content);
+  g_object_unref(settings);
+  lock_navigation(view);
+  return view;
+}
+
+void WebContext::serve(WebKitURISchemeRequest* request, gpointer self_ptr) {
+  auto* self = static_cast<WebContext*>(self_ptr);
+  const std::string_view uri = webkit_uri_scheme_request_get_uri(request);
+  auto fail = [&](const std::string& message) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+  };
+  if (!is_ui_origin(uri)) return fail("asset not found");
+
+  auto asset = manifest::serve_asset(*self->app_.assets, self->app_.content_security_policy,
+                                     webkit_uri_scheme_request_get_path(request));
+  if (!asset) return fail(asset.error());
+
+  const gsize size = asset->body.size();
+  GBytes* bytes = g_bytes_new(asset->body.data(), size);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_content_type(response, asset->content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  if (asset->content_security_policy)
+    soup_message_headers_append(headers, "Content-Security-Policy",
+                                asset->content_security_policy->c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+}  // namespace lucidra::shell

@@ -1,0 +1,132 @@
+#include "shell/window.h"
+
+#include "shell/web_context.h"
+
+namespace lucidra::shell {
+
+std::expected<std::unique_ptr<Window>, std::string> Window::create(
+    WebContext& web, const manifest::AppContext& app, const manifest::WindowRecord& r,
+    Destroyed on_destroyed) {
+  GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  if (!widget) return std::unexpected("cannot create the window " + r.label);
+  auto* gw = GTK_WINDOW(widget);
+  gtk_window_set_title(gw, r.title.c_str());
+  gtk_window_set_role(gw, r.label.c_str());
+  gtk_window_set_default_size(gw, r.width, r.height);
+  GdkGeometry limits{};
+  limits.min_width = r.min_width;
+  limits.min_height = r.min_height;
+  gtk_window_set_geometry_hints(gw, nullptr, &limits, GDK_HINT_MIN_SIZE);
+  gtk_window_set_position(gw, r.centered ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
+  gtk_window_set_decorated(gw, r.decorations);
+  gtk_window_set_skip_taskbar_hint(gw, r.skip_taskbar);
+  if (app.window_icon_rgba.size() == 32 * 32 * 4) {
+    GdkPixbuf* icon = gdk_pixbuf_new_from_data(app.window_icon_rgba.data(), GDK_COLORSPACE_RGB,
+                                               TRUE, 8, 32, 32, 32 * 4, nullptr, nullptr);
+    gtk_window_set_icon(gw, icon);
+    g_object_unref(icon);
+  }
+
+  WebKitWebView* view = web.create_web_view();
+  gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view));
+  gtk_widget_show(GTK_WIDGET(view));
+  const std::string uri = std::string(ui_origin) + "/" + r.page;
+  webkit_web_view_load_uri(view, uri.c_str());
+
+  std::unique_ptr<Window> window(new Window(r.label, gw, view, std::move(on_destroyed)));
+  if (r.visible) {
+    gtk_widget_show(widget);
+    gtk_window_present(gw);
+  }
+  return window;
+}
+
+Window::Window(std::string label, GtkWindow* window, WebKitWebView* view, Destroyed on_destroyed)
+    : label_(std::move(label)), window_(window), view_(view), on_destroyed_(std::move(on_destroyed)) {
+  g_signal_connect(window_, "destroy", G_CALLBACK(&Window::on_destroy), this);
+}
+
+Window::~Window() {
+  if (!destroyed_) {
+    destroyed_ = true;
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_widget_destroy(GTK_WIDGET(window_));
+  }
+}
+
+void Window::on_destroy(GtkWidget*, gpointer self_ptr) {
+  auto* self = static_cast<Window*>(self_ptr);
+  self->destroyed_ = true;
+  // The owner drops this object in the callback: call a copy, touch nothing afterwards.
+  const Destroyed notify = self->on_destroyed_;
+  const std::string label = self->label_;
+  notify(label);
+}
+
+std::expected<void, std::string> Window::usable() const {
+  if (destroyed_) return std::unexpected("window " + label_ + " is closed");
+  return {};
+}
+
+bool Window::shows_ui_origin() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri && is_ui_origin(uri);
+}
+
+std::expected<void, std::string> Window::show() {
+  if (auto ok = usable(); !ok) return ok;
+  gtk_widget_show(GTK_WIDGET(window_));
+  return {};
+}
+
+std::expected<void, std::string> Window::hide() {
+  if (auto ok = usable(); !ok) return ok;
+  gtk_widget_hide(GTK_WIDGET(window_));
+  return {};
+}
+
+std::expected<void, std::string> Window::set_focus() {
+  if (auto ok = usable(); !ok) return ok;
+  gtk_window_present(window_);
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+  return {};
+}
+
+std::expected<void, std::string> Window::close() {
+  if (auto ok = usable(); !ok) return ok;
+  gtk_widget_destroy(GTK_WIDGET(window_));
+  return {};
+}
+
+std::expected<bool, std::string> Window::is_visible() const {
+  if (auto ok = usable(); !ok) return std::unexpected(ok.error());
+  return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(window_)));
+}
+
+std::expected<void, std::string> Window::start_dragging() {
+  if (auto ok = usable(); !ok) return ok;
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  if (!pointer) return std::unexpected(std::string("no pointer device"));
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  gtk_window_begin_move_drag(window_, GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
+  return {};
+}
+
+std::expected<void, std::string> Window::toggle_maximize() {
+  if (auto ok = usable(); !ok) return ok;
+  if (gtk_window_is_maximized(window_))
+    gtk_window_unmaximize(window_);
+  else
+    gtk_window_maximize(window_);
+  return {};
+}
+
+void Window::run_script(const std::string& script) {
+  if (destroyed_) return;
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+}
+
+}  // namespace lucidra::shell

@@ -1,0 +1,107 @@
+// The real program under a virtual display, with its own temporary HOME and XDG folders,
+// automation allowed and WebKitWebDriver attached, so tests can drive its pages.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import type { Display } from './display.ts';
+import { freePort, start, stop, waitFor, type Started } from './processes.ts';
+import { WebDriver } from './webdriver.ts';
+import { X11 } from './x11.ts';
+
+export const executable = process.env.LUCIDRA_EXE ?? path.resolve(import.meta.dirname, '../../../build/host/lucidra-desktop');
+
+export interface Folders {
+  home: string;
+  config: string;
+  data: string;
+  cache: string;
+  runtime: string;
+}
+
+export function makeFolders(): Folders {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'lucidra-home-'));
+  const folders = {
+    home,
+    config: path.join(home, '.config'),
+    data: path.join(home, '.local/share'),
+    cache: path.join(home, '.cache'),
+    runtime: path.join(home, 'runtime'),
+  };
+  for (const dir of Object.values(folders)) fs.mkdirSync(dir, { recursive: true, mode: 0o700 });
+  return folders;
+}
+
+export interface LaunchOptions {
+  folders?: Folders; // reuse to start again over the same state
+  env?: Record<string, string>;
+  attach?: boolean; // attach WebDriver (default true)
+}
+
+export class Program {
+  driver!: WebDriver;
+  private webdriver?: Started;
+
+  private constructor(
+    readonly display: Display,
+    readonly folders: Folders,
+    readonly env: NodeJS.ProcessEnv,
+    readonly process: Started,
+    readonly x: X11,
+  ) {}
+
+  static async launch(display: Display, options: LaunchOptions = {}): Promise<Program> {
+    const folders = options.folders ?? makeFolders();
+    const inspectorPort = await freePort();
+    const env: NodeJS.ProcessEnv = {
+      ...process.env,
+      DISPLAY: display.name,
+      GDK_BACKEND: 'x11',
+      NO_AT_BRIDGE: '1',
+      HOME: folders.home,
+      XDG_CONFIG_HOME: folders.config,
+      XDG_DATA_HOME: folders.data,
+      XDG_CACHE_HOME: folders.cache,
+      XDG_RUNTIME_DIR: folders.runtime,
+      LUCIDRA_AUTOMATION: '1',
+      WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`,
+      ...options.env,
+    };
+    const proc = start(executable, [], { env });
+    const x = new X11(env);
+    const program = new Program(display, folders, env, proc, x);
+    try {
+      await waitFor('the panel window', async () => {
+        if (proc.child.exitCode !== null) throw new Error(`the program exited: ${proc.output()}`);
+        return (await x.windowsNamed('Lucidra')).length > 0;
+      });
+      if (options.attach ?? true) await program.attachDriver(inspectorPort);
+    } catch (e) {
+      await program.stop();
+      throw new Error(`${(e as Error).message}\n--- program output ---\n${proc.output()}`);
+    }
+    return program;
+  }
+
+  private async attachDriver(inspectorPort: number): Promise<void> {
+    const port = await freePort();
+    this.webdriver = start('WebKitWebDriver', [`--port=${port}`, `--target=127.0.0.1:${inspectorPort}`], {
+      env: this.env,
+    });
+    await waitFor('WebKitWebDriver', async () => (await fetch(`http://127.0.0.1:${port}/status`)).ok);
+    this.driver = await WebDriver.attach(port);
+    await waitFor('the page to load', () =>
+      this.driver.execute<boolean>('return document.readyState === "complete" && !!document.getElementById("root")'),
+    );
+  }
+
+  output(): string {
+    return this.process.output();
+  }
+
+  async stop(): Promise<number | null> {
+    await this.driver?.close();
+    await stop(this.webdriver);
+    await stop(this.process);
+    return this.process.exited;
+  }
+}
