@@ -1,6 +1,7 @@
 import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join, relative } from 'node:path';
+import { ACCOUNTS, RELEASE_HOST, SERVICE } from './service';
 
 // Serves a UI build the way the host does: the four-step lookup that falls back to the page,
 // and the content security policy, with the script hashes, on HTML.
@@ -40,10 +41,10 @@ export function createAssetServer(dist: string) {
     'default-src \'self\'',
     ['script-src', "'self'", "'wasm-unsafe-eval'", ...hashes].join(' '),
     "style-src 'self' 'unsafe-inline'",
-    'connect-src http://127.0.0.1:8787 https://127.0.0.1:8788',
+    `connect-src ${SERVICE} ${RELEASE_HOST}`,
     "img-src 'self' data: https:",
     "font-src 'self' data:",
-    'frame-src http://localhost:8787',
+    `frame-src ${ACCOUNTS}`,
   ].join('; ');
 
   return {

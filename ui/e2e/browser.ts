@@ -43,6 +43,9 @@ export async function launchChromium(): Promise<Chromium> {
       // A context of its own per page: fresh web storage, or the entry the test gives.
       const context = await browser.newContext({
         viewport: { width: 480, height: 700 },
+        // The page is served here by interception, so chromium counts it as a public page that
+        // must be allowed to reach the service on loopback, as the program's web view may.
+        permissions: ['local-network-access'],
         storageState: {
           cookies: [],
           origins:

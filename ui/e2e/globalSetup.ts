@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import type { TestProject } from 'vitest/node';
 import { build } from 'vite';
-import { SERVICE } from './service';
+import { ACCOUNTS, SERVICE } from './service';
 
 declare module 'vitest' {
   export interface ProvidedContext {
@@ -19,28 +19,35 @@ async function builtUi(): Promise<{ dir: string; cleanup(): void }> {
   const given = process.env.LUCIDRA_UI_DIST;
   if (given) return { dir: given, cleanup: () => undefined };
   const dir = mkdtempSync(join(tmpdir(), 'lucidra-ui-'));
+  process.env.VITE_LUCIDRA_SERVICE_ORIGIN = SERVICE;
+  process.env.VITE_LUCIDRA_ACCOUNTS_ORIGIN = ACCOUNTS;
   await build({ root: uiDir, logLevel: 'warn', build: { outDir: dir, emptyOutDir: true } });
   return { dir, cleanup: () => rmSync(dir, { recursive: true, force: true }) };
 }
 
-/** Starts the development service on its default ports, in a process group of its own. */
+/**
+ * Starts the development service on its default ports, in a process group of its own, and waits
+ * until this very process says it is ready (another one on the same ports would make it exit)
+ * and its API answers.
+ */
 async function startService(): Promise<ChildProcess> {
   const service = spawn('npm', ['--prefix', resolve(uiDir, '../devservice'), 'start'], {
     detached: true,
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';
-  service.stdout!.on('data', (chunk) => (output += chunk));
-  service.stderr!.on('data', (chunk) => (output += chunk));
-  for (;;) {
-    if (service.exitCode !== null) throw new Error(`The development service stopped:\n${output}`);
-    try {
-      if ((await fetch(`${SERVICE}/api/config`)).ok) return service;
-    } catch {
-      // Not listening yet.
-    }
-    await new Promise((done) => setTimeout(done, 200));
-  }
+  const ready = new Promise<void>((resolveReady, reject) => {
+    service.stdout!.on('data', (chunk) => {
+      output += chunk;
+      if (output.includes('devservice ready')) resolveReady();
+    });
+    service.stderr!.on('data', (chunk) => (output += chunk));
+    service.on('exit', () => reject(new Error(`The development service stopped:\n${output}`)));
+  });
+  await ready;
+  const answer = await fetch(`${SERVICE}/api/config`);
+  if (!answer.ok) throw new Error(`The development service answered ${answer.status} to /api/config`);
+  return service;
 }
 
 export default async function setup(project: TestProject) {
@@ -48,7 +55,7 @@ export default async function setup(project: TestProject) {
   project.provide('uiDist', ui.dir);
   const service = await startService();
   return () => {
-    process.kill(-service.pid!, 'SIGTERM');
+    if (service.exitCode === null) process.kill(-service.pid!, 'SIGTERM');
     ui.cleanup();
   };
 }

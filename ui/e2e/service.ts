@@ -1,6 +1,12 @@
-// The development service on its default ports: the origins compiled into the UI build.
-export const SERVICE = 'http://127.0.0.1:8787';
-export const ACCOUNTS = 'http://localhost:8787';
+// The development service. Its default ports are the origins compiled into a default UI build;
+// the service's own port settings move both it and a UI that these tests build themselves.
+const API_PORT = process.env.LUCIDRA_DEV_API_PORT || '8787';
+const RELEASE_PORT = process.env.LUCIDRA_DEV_RELEASE_PORT || '8788';
+export const SERVICE = `http://127.0.0.1:${API_PORT}`;
+export const ACCOUNTS = `http://localhost:${API_PORT}`;
+export const RELEASE_HOST = `https://127.0.0.1:${RELEASE_PORT}`;
+/** The sign-in address the UI builds from its default configuration. */
+export const SIGN_IN_ADDRESS = `${ACCOUNTS}/sign-in?redirect_url=${encodeURIComponent(`${SERVICE}/auth/callback?redirect=desktop`)}`;
 
 export interface LoggedRequest {
   method: string;
@@ -32,4 +38,15 @@ export async function signInLink(signInAddress: string, email = 'reader@example.
   const callback = await fetch(signedIn.headers.get('location')!, { redirect: 'manual' });
   if (callback.status !== 303) throw new Error(`callback answered ${callback.status}`);
   return callback.headers.get('location')!;
+}
+
+/** A desktop token of a fresh account, got the way the program gets one. */
+export async function desktopToken(signInAddress: string): Promise<string> {
+  const signInToken = new URL(await signInLink(signInAddress)).searchParams.get('token')!;
+  const answer = await fetch(`${SERVICE}/api/auth/desktop-token`, {
+    method: 'POST',
+    headers: { Authorization: `Bearer ${signInToken}`, 'Content-Type': 'application/json' },
+  });
+  if (!answer.ok) throw new Error(`token exchange answered ${answer.status}`);
+  return ((await answer.json()) as { token: string }).token;
 }

@@ -98,7 +98,8 @@ describe('the global shortcut', () => {
     (await ui!.calls()).filter((call) => call.cmd.startsWith('shortcut.')).map((call) => call.cmd);
 
   it('is registered on "/" only, and toggles the window on each press', async () => {
-    ui = await chromium.open({ storage: SIGNED_IN, hash: '/settings', token: 'desk-tok' });
+    // No token: the panel then sends no usage request that could sign out.
+    ui = await chromium.open({ storage: SIGNED_IN, hash: '/settings' });
     const { page } = ui;
     expect(await registrations()).toEqual([]);
     await page.getByRole('button', { name: 'Open Lucidra Now' }).click();

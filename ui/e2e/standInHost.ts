@@ -6,6 +6,8 @@ export interface StandInOptions {
   token?: string | null;
   /** The answer of updater.check. */
   update?: { rid: number; currentVersion: string; version: string; date: string | null; body: string | null } | null;
+  /** Keeps the answer of updater.check until the test calls releaseCheck(). */
+  holdCheck?: boolean;
   /** Commands refused the way the permission set refuses them. */
   refuse?: string[];
 }
@@ -22,6 +24,7 @@ declare global {
       token: string | null;
       visible: boolean;
       finishDownload(ok: boolean): void;
+      releaseCheck(): void;
     };
   }
 }
@@ -29,6 +32,8 @@ declare global {
 /** Runs in the page: must stay self-contained. */
 export function installStandInHost(options: StandInOptions): void {
   let download: { resolve(value: null): void; reject(error: string): void } | null = null;
+  let releaseCheck = () => undefined as void;
+  const checked = options.holdCheck ? new Promise<void>((resolve) => (releaseCheck = resolve)) : Promise.resolve();
   const state = {
     calls: [] as BridgeCall[],
     token: options.token ?? null,
@@ -37,6 +42,7 @@ export function installStandInHost(options: StandInOptions): void {
       if (ok) download?.resolve(null);
       else download?.reject('signature verification failed');
     },
+    releaseCheck: () => releaseCheck(),
   };
   const answers: Record<string, (args: Record<string, unknown>) => unknown> = {
     'window.is_visible': () => state.visible,
@@ -48,7 +54,7 @@ export function installStandInHost(options: StandInOptions): void {
     'shortcut.register': () => null,
     'shortcut.unregister': () => null,
     'opener.open_url': () => null,
-    'updater.check': () => options.update ?? null,
+    'updater.check': () => checked.then(() => options.update ?? null),
     'updater.download_and_install': () => new Promise((resolve, reject) => (download = { resolve, reject })),
     'process.restart': () => null,
     get_token: () => state.token,

@@ -1,0 +1,93 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { createServiceClient } from '../api/service';
+import { installBridge } from '../bridge';
+import { createAppStore } from '../stores/appStore';
+import { createConfigStore } from '../stores/configStore';
+import { AppShell } from './AppShell';
+import { ServicesContext } from './services';
+
+// A host whose answers the test holds back or gives, to see what the page does meanwhile.
+interface Pending {
+  cmd: string;
+  args: Record<string, unknown>;
+  resolve(value: unknown): void;
+}
+let pending: Pending[];
+
+function hostAnswers(immediate: Record<string, unknown>) {
+  pending = [];
+  window.webkit = {
+    messageHandlers: {
+      lucidra: {
+        postMessage: ({ cmd, args }) =>
+          cmd in immediate ? Promise.resolve(immediate[cmd]) : new Promise((resolve) => pending.push({ cmd, args, resolve })),
+      },
+    },
+  };
+}
+
+const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+
+function start() {
+  installBridge();
+  const app = createAppStore({ vault: { get: async () => null, set: async () => undefined, remove: async () => undefined } });
+  const client = createServiceClient({
+    origin: 'http://service.test',
+    onUnauthorized: () => app.getState().clearToken(),
+    fetch: (async () => new Response('{"token":"desk-1"}', { status: 200 })) as typeof fetch,
+  });
+  const config = createConfigStore(async () => ({}));
+  render(
+    <ServicesContext.Provider value={{ app, config, client }}>
+      <AppShell />
+    </ServicesContext.Provider>,
+  );
+  return app;
+}
+
+beforeEach(() => {
+  localStorage.clear();
+  window.location.hash = '';
+});
+afterEach(cleanup);
+
+describe('app shell', () => {
+  it('a sign-in while the welcome screen is up takes effect behind it', async () => {
+    hostAnswers({ 'event.listen': null, 'updater.check': null, 'shortcut.register': null });
+    const app = start();
+    await settle();
+    await act(() => window.__lucidra!.receive({ event: 'deep-link-auth', payload: 'lucidra://auth/callback?token=s-1' }));
+    await settle();
+    expect(app.getState().isSignedIn).toBe(true);
+    expect(screen.getByRole('heading').textContent).toBe('Welcome to Lucidra');
+    fireEvent.click(screen.getByText('Open Lucidra Now'));
+    await settle();
+    expect(screen.getByTestId('usage')).toBeTruthy();
+  });
+
+  it('a registration the host confirms after the route was left is taken back', async () => {
+    localStorage.setItem('lucidra-store', JSON.stringify({ state: { isSignedIn: true }, version: 0 }));
+    hostAnswers({ 'event.listen': null, 'updater.check': null, 'shortcut.unregister': null });
+    start();
+    fireEvent.click(screen.getByText('Open Lucidra Now'));
+    await settle();
+    const register = pending.find((call) => call.cmd === 'shortcut.register');
+    expect(register?.args).toMatchObject({ shortcuts: ['Ctrl+Shift+A'] });
+
+    await act(() => {
+      window.location.hash = '/settings';
+      window.dispatchEvent(new HashChangeEvent('hashchange'));
+    });
+    expect(screen.getByRole('heading').textContent).toBe('Settings');
+    const unregisters: unknown[] = [];
+    const post = window.webkit!.messageHandlers!.lucidra!.postMessage;
+    window.webkit!.messageHandlers!.lucidra!.postMessage = (message) => {
+      if (message.cmd === 'shortcut.unregister') unregisters.push(message.args);
+      return post(message);
+    };
+    await act(() => register!.resolve(null));
+    await settle();
+    expect(unregisters).toEqual([{ shortcuts: ['Ctrl+Shift+A'] }]);
+  });
+});
