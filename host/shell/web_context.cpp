@@ -67,9 +67,12 @@ WebKitWebView* WebContext::create_web_view() {
   webkit_user_content_manager_add_script(content, drag);
   webkit_user_script_unref(drag);
 
+  // Software rendering: the panel is small, and without compositing the web view takes about
+  // 60 MiB less at the same start-up time (bench/startup).
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
-      "enable-back-forward-navigation-gestures", FALSE, nullptr);
+      "enable-back-forward-navigation-gestures", FALSE, "hardware-acceleration-policy",
+      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content, "settings",
       settings, "is-controlled-by-automation", automation_ ? TRUE : FALSE, nullptr));

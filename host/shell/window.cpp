@@ -3,6 +3,16 @@
 #include "shell/web_context.h"
 
 namespace lucidra::shell {
+namespace {
+
+// With LUCIDRA_STARTUP_TRACE set, each finished page load is reported on standard error, so the
+// start-up benchmark can time the program from outside.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_FINISHED)
+    g_printerr("lucidra: page loaded: %s\n", webkit_web_view_get_uri(view));
+}
+
+}  // namespace
 
 std::expected<std::unique_ptr<Window>, std::string> Window::create(
     WebContext& web, const manifest::AppContext& app, const manifest::WindowRecord& r,
@@ -31,6 +41,8 @@ std::expected<std::unique_ptr<Window>, std::string> Window::create(
   gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));
   const std::string uri = std::string(ui_origin) + "/" + r.page;
+  if (g_getenv("LUCIDRA_STARTUP_TRACE"))
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   webkit_web_view_load_uri(view, uri.c_str());
 
   std::unique_ptr<Window> window(new Window(r.label, gw, view, std::move(on_destroyed)));
