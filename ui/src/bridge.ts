@@ -3,8 +3,8 @@
 // Calls go out through window.webkit.messageHandlers.lucidra.postMessage({ cmd, args }), which
 // resolves with the JSON result or rejects with the host's error text. The host delivers
 // events and channel messages by calling window.__lucidra.receive(message), with
-// { event, payload } for an event and { channel, payload } for a message on a channel id that
-// the page passed to a command.
+// { event, payload } for an event and { channel, payload } for a message on a channel that the
+// page passed to a command (a string id, which the host passes back unchanged).
 
 export type HostMessage = { event: string; payload?: unknown } | { channel: string; payload?: unknown };
 

@@ -27,9 +27,12 @@ export function PanelRoute() {
 
   return (
     <main class="screen panel">
+      {/* The host moves the window only for the pressed element itself, so its parts carry the mark too. */}
       <header class="panel-header" data-drag-region>
-        <AppIcon size={20} />
-        <span class="panel-title">Lucidra</span>
+        <AppIcon size={20} dragRegion />
+        <span class="panel-title" data-drag-region>
+          Lucidra
+        </span>
       </header>
       <section class="panel-body">
         <p class="muted" data-testid="usage">
