@@ -1,0 +1,16 @@
+// Text conversions at the Win32 boundary: UTF-8 inside the program, UTF-16 in the API, and the
+// system's error descriptions in the form "<description> (os error <number>)".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <windows.h>
+
+namespace lucidra {
+
+std::string to_utf8(std::wstring_view text);
+std::wstring to_wide(std::string_view text);
+std::string os_error_text(DWORD error);
+
+}  // namespace lucidra

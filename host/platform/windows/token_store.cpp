@@ -1,0 +1,67 @@
+// The token as a generic credential in the user's Credential Manager, named by the identifier.
+#include "platform/token_store.h"
+
+#include "platform/windows/os_text.h"  // windows.h, which wincred.h needs first
+
+#include <wincred.h>
+
+namespace lucidra {
+namespace {
+
+// The blob limit of Windows 7 and later; mingw-w64's header still has the older 512. Wine
+// enforces no limit, so the check is made here to behave as Windows does.
+constexpr std::size_t kMaxCredentialBlob = 5 * 512;
+
+class CredentialStore final : public TokenStore {
+ public:
+  explicit CredentialStore(std::string_view identifier) : target_(to_wide(identifier)) {}
+
+  std::expected<std::optional<std::string>, std::string> get() override {
+    PCREDENTIALW credential = nullptr;
+    if (!CredReadW(target_.c_str(), CRED_TYPE_GENERIC, 0, &credential)) {
+      DWORD error = GetLastError();
+      if (error == ERROR_NOT_FOUND) return std::optional<std::string>{};
+      return std::unexpected(os_error_text(error));
+    }
+    std::string token(reinterpret_cast<const char*>(credential->CredentialBlob),
+                      credential->CredentialBlobSize);
+    CredFree(credential);
+    return token;
+  }
+
+  std::expected<void, std::string> set(std::string_view token) override {
+    if (token.size() > kMaxCredentialBlob)
+      return std::unexpected("token too long for the credential store (" + std::to_string(token.size()) +
+                             " bytes, at most " + std::to_string(kMaxCredentialBlob) + ")");
+    std::string blob(token);  // the API takes a mutable buffer
+    CREDENTIALW credential{};
+    credential.Type = CRED_TYPE_GENERIC;
+    credential.TargetName = target_.data();
+    credential.CredentialBlobSize = static_cast<DWORD>(blob.size());
+    credential.CredentialBlob = reinterpret_cast<LPBYTE>(blob.data());
+    credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
+    BOOL ok = CredWriteW(&credential, 0);
+    DWORD error = GetLastError();
+    SecureZeroMemory(blob.data(), blob.size());
+    if (!ok) return std::unexpected(os_error_text(error));
+    return {};
+  }
+
+  std::expected<void, std::string> remove() override {
+    if (CredDeleteW(target_.c_str(), CRED_TYPE_GENERIC, 0)) return {};
+    DWORD error = GetLastError();
+    if (error == ERROR_NOT_FOUND) return {};
+    return std::unexpected(os_error_text(error));
+  }
+
+ private:
+  std::wstring target_;
+};
+
+}  // namespace
+
+std::unique_ptr<TokenStore> make_token_store(std::string_view identifier) {
+  return std::make_unique<CredentialStore>(identifier);
+}
+
+}  // namespace lucidra
