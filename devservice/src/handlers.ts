@@ -1,0 +1,47 @@
+// What each server does with a request: control path, log, CORS, scripted answers, then routes.
+import { apiRoutes } from './api/routes.ts';
+import { checkControlClient, CONTROL_PREFIX, controlRoutes } from './control/routes.ts';
+import { scriptedOr } from './control/scripts.ts';
+import { grant, isPreflight, preflight } from './http/cors.ts';
+import type { Handler, Incoming } from './http/pipeline.ts';
+import { errorReply, HttpError, type Reply } from './http/reply.ts';
+import { dispatch } from './http/router.ts';
+import { pageRoutes } from './pages/routes.ts';
+import { releaseAnswer } from './release/routes.ts';
+import type { Service } from './service.ts';
+
+// Turns a refusal into its answer here, so that headers added afterwards (CORS) reach it too.
+async function settle(produce: () => Reply | Promise<Reply>): Promise<Reply> {
+  try {
+    return await produce();
+  } catch (err) {
+    if (err instanceof HttpError) return errorReply(err.status, err.message, err.headers);
+    throw err;
+  }
+}
+
+export function apiHandler(service: Service): Handler {
+  const routes = { ...apiRoutes(service), ...pageRoutes(service) };
+  const control = controlRoutes(service);
+  return async (request: Incoming) => {
+    if (request.path.startsWith(CONTROL_PREFIX)) {
+      checkControlClient(request);
+      return dispatch(control, request);
+    }
+    service.log.record(request);
+    if (!request.path.startsWith('/api/')) {
+      return settle(() => scriptedOr(service, request, () => dispatch(routes, request)));
+    }
+    if (isPreflight(request)) return preflight(request);
+    const reply = await settle(() => scriptedOr(service, request, () => dispatch(routes, request)));
+    Object.assign(reply.headers, grant(request.headers.origin));
+    return reply;
+  };
+}
+
+export function releaseHandler(service: Service): Handler {
+  return (request: Incoming) => {
+    service.log.record(request);
+    return scriptedOr(service, request, () => releaseAnswer(service, request));
+  };
+}
