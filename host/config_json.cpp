@@ -90,7 +90,8 @@ class ConfigReader {
   bool binary(json::binary_t&) { return scalar("bytes"); }
 
   bool string(json::string_t& value) {
-    if (depth_ == 0) return fail("invalid type: string " + json(value).dump() + ", " + kExpectedRoot);
+    if (depth_ == 0)
+      return fail("invalid type: string " + json(value).dump() + ", " + kExpectedRoot);
     if (depth_ == 1 && target_) *target_ = std::move(value);
     next_element();
     return true;
@@ -103,7 +104,8 @@ class ConfigReader {
     if (depth_ != 1) return true;
     target_ = nullptr;
     if (name == kShortcut) return claim(seen_shortcut_, kShortcut, config_.shortcut);
-    if (name == kDefaultPersona) return claim(seen_persona_, kDefaultPersona, config_.default_persona);
+    if (name == kDefaultPersona)
+      return claim(seen_persona_, kDefaultPersona, config_.default_persona);
     return true;
   }
 
@@ -117,7 +119,8 @@ class ConfigReader {
   bool end_array() {
     if (--depth_ != 0) return close_nested();
     if (elements_ != 2)
-      return fail("invalid length " + std::to_string(elements_) + ", expected an array of two strings");
+      return fail("invalid length " + std::to_string(elements_) +
+                  ", expected an array of two strings");
     return true;
   }
 
@@ -128,10 +131,12 @@ class ConfigReader {
 
  private:
   enum class Container { object, array };
-  static constexpr const char* kExpectedRoot = "expected an object with shortcut and default_persona";
+  static constexpr const char* kExpectedRoot =
+      "expected an object with shortcut and default_persona";
 
   bool fail(std::string problem) {
-    error_ = std::move(problem) + position_text(text_, static_cast<std::size_t>(*furthest_ - text_.data()));
+    error_ = std::move(problem) +
+             position_text(text_, static_cast<std::size_t>(*furthest_ - text_.data()));
     return false;
   }
 
@@ -214,8 +219,8 @@ std::expected<AppConfig, std::string> app_config_from_json(const nlohmann::json&
 }
 
 std::string format_app_config(const AppConfig& config) {
-  return "{\n  \"shortcut\": " + json_string(config.shortcut) + ",\n  \"default_persona\": " +
-         json_string(config.default_persona) + "\n}";
+  return "{\n  \"shortcut\": " + json_string(config.shortcut) +
+         ",\n  \"default_persona\": " + json_string(config.default_persona) + "\n}";
 }
 
 nlohmann::ordered_json to_json(const AppConfig& config) {

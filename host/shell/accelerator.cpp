@@ -114,8 +114,8 @@ std::optional<int> function_key_number(std::string_view lowered) {
 }
 
 std::optional<Accelerator> key_named(std::string_view lowered) {
-  if (lowered.size() == 1 && ((lowered[0] >= 'a' && lowered[0] <= 'z') ||
-                              (lowered[0] >= '0' && lowered[0] <= '9')))
+  if (lowered.size() == 1 &&
+      ((lowered[0] >= 'a' && lowered[0] <= 'z') || (lowered[0] >= '0' && lowered[0] <= '9')))
     return Accelerator{0, std::string(lowered)};
   if (auto n = function_key_number(lowered)) return Accelerator{0, "F" + std::to_string(*n)};
   for (const auto& k : kNamedKeys)
@@ -149,9 +149,11 @@ std::expected<Accelerator, std::string> parse_accelerator(std::string_view text)
 
     if (auto bit = modifier_named(lowered)) {
       if (have_key)
-        return std::unexpected("modifier " + quoted(part) + " after the key in accelerator " + quoted(text));
+        return std::unexpected("modifier " + quoted(part) + " after the key in accelerator " +
+                               quoted(text));
       if (result.modifiers & *bit)
-        return std::unexpected("duplicate modifier " + quoted(part) + " in accelerator " + quoted(text));
+        return std::unexpected("duplicate modifier " + quoted(part) + " in accelerator " +
+                               quoted(text));
       result.modifiers |= *bit;
     } else if (auto key = key_named(lowered)) {
       if (have_key) return std::unexpected("more than one key in accelerator " + quoted(text));

@@ -1,8 +1,8 @@
 #include "shell/address_rule.h"
 
-#include <array>
-
 #include <glib.h>
+
+#include <array>
 
 namespace lucidra {
 namespace {

@@ -19,8 +19,8 @@ TEST(Accelerator, ParsesModifiersAndKeysIntoKeysymsAndCanonicalText) {
   const Parsed cases[] = {
       {"Ctrl+Shift+A", kModifierCtrl | kModifierShift, "a", "Ctrl+Shift+A"},
       {"shift+control+a", kModifierCtrl | kModifierShift, "a", "Ctrl+Shift+A"},
-      {"Super+Alt+Shift+Ctrl+Z", kModifierCtrl | kModifierAlt | kModifierShift | kModifierSuper, "z",
-       "Ctrl+Alt+Shift+Super+Z"},
+      {"Super+Alt+Shift+Ctrl+Z", kModifierCtrl | kModifierAlt | kModifierShift | kModifierSuper,
+       "z", "Ctrl+Alt+Shift+Super+Z"},
       {"Alt+F5", kModifierAlt, "F5", "Alt+F5"},
       {"f24", 0, "F24", "F24"},
       {"Ctrl+7", kModifierCtrl, "7", "Ctrl+7"},

@@ -1,12 +1,12 @@
 #include "config.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
 #include <csignal>
 #include <fstream>
 #include <sstream>
-#include <sys/resource.h>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "temp_home.h"
 
@@ -105,31 +105,35 @@ INSTANTIATE_TEST_SUITE_P(
                  R"( "shortcut": "Alt+F5"})",
                  AppConfig{"Alt+F5", "kids"}, ""},
         ReadCase{"empty_texts", R"({"shortcut":"","default_persona":""})", AppConfig{"", ""}, ""},
-        ReadCase{"array_of_two_strings", R"(["Super+K", "legal"])", AppConfig{"Super+K", "legal"}, ""},
+        ReadCase{"array_of_two_strings", R"(["Super+K", "legal"])", AppConfig{"Super+K", "legal"},
+                 ""},
         ReadCase{"white_space_after_the_value", kDefaultsFile + " \n\t\r\n", AppConfig{}, ""},
         ReadCase{"only_shortcut", "{\n  \"shortcut\": \"Ctrl+Shift+A\"\n}", std::nullopt,
                  "missing field `default_persona` at line 3, column 1"},
         ReadCase{"only_persona", R"({"default_persona": "kids"})", std::nullopt,
                  "missing field `shortcut` at line 1"},
-        ReadCase{"duplicate_member",
-                 "{\n  \"shortcut\": \"a\",\n  \"shortcut\": \"b\",\n  \"default_persona\": \"c\"\n}",
-                 std::nullopt, "duplicate field `shortcut` at line 3, column 12"},
-        ReadCase{"shortcut_is_a_number", R"({"shortcut": 5, "default_persona": "kids"})", std::nullopt,
-                 "invalid type: integer `5`, expected a string at line 1"},
-        ReadCase{"shortcut_is_null", R"({"shortcut": null, "default_persona": "kids"})", std::nullopt,
-                 "invalid type: null, expected a string"},
-        ReadCase{"persona_is_an_object", R"({"shortcut": "a", "default_persona": {}})", std::nullopt,
-                 "invalid type: object, expected a string"},
+        ReadCase{
+            "duplicate_member",
+            "{\n  \"shortcut\": \"a\",\n  \"shortcut\": \"b\",\n  \"default_persona\": \"c\"\n}",
+            std::nullopt, "duplicate field `shortcut` at line 3, column 12"},
+        ReadCase{"shortcut_is_a_number", R"({"shortcut": 5, "default_persona": "kids"})",
+                 std::nullopt, "invalid type: integer `5`, expected a string at line 1"},
+        ReadCase{"shortcut_is_null", R"({"shortcut": null, "default_persona": "kids"})",
+                 std::nullopt, "invalid type: null, expected a string"},
+        ReadCase{"persona_is_an_object", R"({"shortcut": "a", "default_persona": {}})",
+                 std::nullopt, "invalid type: object, expected a string"},
         ReadCase{"array_of_one", R"(["a"])", std::nullopt, "invalid length 1"},
         ReadCase{"array_of_three", R"(["a", "b", "c"])", std::nullopt, "invalid length 3"},
         ReadCase{"array_with_a_number", R"(["a", 2])", std::nullopt, "invalid type: integer `2`"},
         ReadCase{"top_level_string", R"("Ctrl+Shift+A")", std::nullopt, "invalid type: string"},
-        ReadCase{"empty_file", "", std::nullopt, "line 1, column 1: syntax error while parsing value - unexpected end of input"},
-        ReadCase{"byte_order_mark", "\xEF\xBB\xBF" + kDefaultsFile, std::nullopt, "byte-order mark"},
+        ReadCase{"empty_file", "", std::nullopt,
+                 "line 1, column 1: syntax error while parsing value - unexpected end of input"},
+        ReadCase{"byte_order_mark", "\xEF\xBB\xBF" + kDefaultsFile, std::nullopt,
+                 "byte-order mark"},
         ReadCase{"content_after_the_value", kDefaultsFile + "\nx", std::nullopt,
                  "parse error at line 5, column 1"},
-        ReadCase{"not_utf8", "{\"shortcut\": \"\xC3\x28\", \"default_persona\": \"a\"}", std::nullopt,
-                 "stream did not contain valid UTF-8"},
+        ReadCase{"not_utf8", "{\"shortcut\": \"\xC3\x28\", \"default_persona\": \"a\"}",
+                 std::nullopt, "stream did not contain valid UTF-8"},
         ReadCase{"encoded_surrogate", "[\"\xED\xA0\x80\", \"a\"]", std::nullopt,
                  "stream did not contain valid UTF-8"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -152,7 +156,8 @@ TEST_F(SettingsFile, SpecialCharactersAreEscapedAndReadBackUnchanged) {
 
 TEST_F(SettingsFile, WriteDropsExtraMembersAndRestoresTheOrder) {
   config_path();
-  put_file(file(), R"({"extra": 1, "default_persona": "plain-english", "shortcut": "Ctrl+Shift+A"})");
+  put_file(file(),
+           R"({"extra": 1, "default_persona": "plain-english", "shortcut": "Ctrl+Shift+A"})");
   auto config = read_config();
   ASSERT_TRUE(config.has_value()) << config.error();
   ASSERT_TRUE(write_config(*config).has_value());
@@ -191,7 +196,8 @@ TEST_F(SettingsFile, UnreadableFileGivesTheOsErrorText) {
 }
 
 TEST(BridgeConfig, FollowsTheFileRules) {
-  auto ok = app_config_from_json({{"default_persona", "kids"}, {"shortcut", "Alt+K"}, {"extra", 1}});
+  auto ok =
+      app_config_from_json({{"default_persona", "kids"}, {"shortcut", "Alt+K"}, {"extra", 1}});
   ASSERT_TRUE(ok.has_value()) << ok.error();
   EXPECT_EQ(*ok, (AppConfig{"Alt+K", "kids"}));
 
@@ -211,8 +217,10 @@ TEST(BridgeConfig, FollowsTheFileRules) {
 }
 
 TEST(BridgeConfig, CompactFormKeepsTheFieldOrder) {
-  EXPECT_EQ(to_json_text(AppConfig{"Ctrl+\"", "é"}), "{\"shortcut\":\"Ctrl+\\\"\",\"default_persona\":\"é\"}");
-  EXPECT_EQ(to_json(AppConfig{}).dump(), R"({"shortcut":"Ctrl+Shift+A","default_persona":"plain-english"})");
+  EXPECT_EQ(to_json_text(AppConfig{"Ctrl+\"", "é"}),
+            "{\"shortcut\":\"Ctrl+\\\"\",\"default_persona\":\"é\"}");
+  EXPECT_EQ(to_json(AppConfig{}).dump(),
+            R"({"shortcut":"Ctrl+Shift+A","default_persona":"plain-english"})");
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 // with the previous environment restored.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 
 namespace lucidra::testing {
 
@@ -18,8 +18,10 @@ class SavedEnv {
     if (const char* value = std::getenv(name)) value_ = value;
   }
   ~SavedEnv() {
-    if (value_) ::setenv(name_, value_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (value_)
+      ::setenv(name_, value_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
   SavedEnv(const SavedEnv&) = delete;
   SavedEnv& operator=(const SavedEnv&) = delete;

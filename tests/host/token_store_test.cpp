@@ -1,10 +1,10 @@
 #include "platform/token_store.h"
 
-#include <fstream>
-#include <iterator>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "temp_home.h"
 

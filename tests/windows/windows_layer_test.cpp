@@ -1,10 +1,10 @@
 // The Windows layer on a real Win32 API (wine in CI): the roaming app-data folder with the
 // settings file round trip in it, and the Credential Manager token store.
+#include <windows.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <windows.h>
 
 #include "config.h"
 #include "platform/app_data_dir.h"
@@ -16,7 +16,8 @@ namespace {
 int failures = 0;
 
 void check(bool ok, const char* what, const std::string& detail = {}) {
-  std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ", detail.c_str());
+  std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ",
+              detail.c_str());
   if (!ok) ++failures;
 }
 
@@ -27,11 +28,12 @@ void app_data_folder() {
   check(std::filesystem::is_directory(*folder), "it exists", folder->string());
   const char* appdata = std::getenv("APPDATA");
   std::error_code ec;
-  check(appdata && std::filesystem::equivalent(*folder, appdata, ec), "it is the folder APPDATA names",
-        appdata ? appdata : "APPDATA unset");
+  check(appdata && std::filesystem::equivalent(*folder, appdata, ec),
+        "it is the folder APPDATA names", appdata ? appdata : "APPDATA unset");
   check(lucidra::config_path() == *folder / "lucidra-desktop" / "config.json",
         "the settings file lives in lucidra-desktop", lucidra::config_path().string());
-  check(std::filesystem::is_directory(*folder / "lucidra-desktop"), "the settings folder is created");
+  check(std::filesystem::is_directory(*folder / "lucidra-desktop"),
+        "the settings folder is created");
 }
 
 void settings_round_trip() {
@@ -66,7 +68,8 @@ void settings_round_trip() {
   HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   auto refused = lucidra::write_config(first);
   CloseHandle(held);
-  check(!refused.has_value(), "a failed write gives the OS error text", refused ? "write succeeded" : refused.error());
+  check(!refused.has_value(), "a failed write gives the OS error text",
+        refused ? "write succeeded" : refused.error());
   check(before && lucidra::read_file(path) == *before, "and keeps the previous content");
   entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
@@ -77,21 +80,24 @@ void settings_round_trip() {
   std::filesystem::create_directory(path);
   auto unreadable = lucidra::read_config();
   check(!unreadable && unreadable.error().find(" (os error ") != std::string::npos,
-        "an unreadable file gives the OS error text", unreadable ? "read succeeded" : unreadable.error());
+        "an unreadable file gives the OS error text",
+        unreadable ? "read succeeded" : unreadable.error());
   std::filesystem::remove(path);
 }
 
 void token_round_trip() {
   auto store = lucidra::make_token_store("com.brennoc.lucidra-desktop.test");
   auto removed = store->remove();
-  check(removed.has_value(), "removing when nothing is stored succeeds", removed ? "" : removed.error());
+  check(removed.has_value(), "removing when nothing is stored succeeds",
+        removed ? "" : removed.error());
   auto none = store->get();
   check(none && !none->has_value(), "nothing is stored at first", none ? "" : none.error());
 
   auto set = store->set("tok-first");
   check(set.has_value(), "a token is stored", set ? "" : set.error());
   auto got = store->get();
-  check(got && got->value_or("") == "tok-first", "it reads back", got ? got->value_or("<none>") : got.error());
+  check(got && got->value_or("") == "tok-first", "it reads back",
+        got ? got->value_or("<none>") : got.error());
 
   const std::string long_token(2000, 'k');
   set = store->set(long_token);

@@ -1,9 +1,10 @@
 #include "platform/file_io.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <system_error>
 #include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
 
 namespace lucidra {
 namespace {
@@ -77,7 +78,8 @@ std::expected<void, std::string> replace_file(const std::filesystem::path& path,
   }
   // Without the flush a crash right after the rename could leave an empty file behind.
   if (::fsync(temp.fd()) != 0 || temp.close() != 0) return std::unexpected(os_error_text(errno));
-  if (::rename(temp.path().c_str(), path.c_str()) != 0) return std::unexpected(os_error_text(errno));
+  if (::rename(temp.path().c_str(), path.c_str()) != 0)
+    return std::unexpected(os_error_text(errno));
   temp.keep();
   return {};
 }

@@ -3,9 +3,9 @@
 // this run only: never in a plain file.
 #include "platform/token_store.h"
 
-#include <cstdio>
-
 #include <libsecret/secret.h>
+
+#include <cstdio>
 
 namespace lucidra {
 namespace {
@@ -67,8 +67,10 @@ class SecretServiceStore final : public TokenStore {
   // Any failure to reach the service switches to memory for the rest of the run, so sign-in
   // still works; the message comes from libsecret and never holds the token.
   void fall_back(GError* error) {
-    std::fprintf(stderr, "lucidra: secret service unavailable (%s); the token is kept in memory for this run\n",
-                 error->message);
+    std::fprintf(
+        stderr,
+        "lucidra: secret service unavailable (%s); the token is kept in memory for this run\n",
+        error->message);
     g_error_free(error);
     in_memory_ = true;
   }

@@ -29,8 +29,9 @@ std::unexpected<std::string> last_error() { return std::unexpected(os_error_text
 }  // namespace
 
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
-  Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(CreateFileW(path.c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return last_error();
   std::string content;
   char buffer[16384];
@@ -45,8 +46,8 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
 
 std::expected<void, std::string> replace_file(const std::filesystem::path& path,
                                               std::string_view content) {
-  auto temp = path.parent_path() /
-              (L"." + path.filename().wstring() + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp");
+  auto temp = path.parent_path() / (L"." + path.filename().wstring() + L"." +
+                                    std::to_wstring(GetCurrentProcessId()) + L".tmp");
   Handle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return last_error();
@@ -59,7 +60,8 @@ std::expected<void, std::string> replace_file(const std::filesystem::path& path,
   };
   while (!content.empty()) {
     DWORD written = 0;
-    if (!WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr))
+    if (!WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written,
+                   nullptr))
       return fail();
     content.remove_prefix(written);
   }

@@ -14,7 +14,8 @@ std::string to_utf8(std::wstring_view text) {
 
 std::wstring to_wide(std::string_view text) {
   if (text.empty()) return {};
-  int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring out(static_cast<std::size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
   return out;
@@ -28,8 +29,8 @@ std::string os_error_text(DWORD error) {
   std::wstring description = length ? std::wstring(buffer, length) : L"Unknown error";
   if (buffer) LocalFree(buffer);
   // System messages end in a line break.
-  while (!description.empty() && (description.back() == L'\n' || description.back() == L'\r' ||
-                                  description.back() == L' '))
+  while (!description.empty() &&
+         (description.back() == L'\n' || description.back() == L'\r' || description.back() == L' '))
     description.pop_back();
   return to_utf8(description) + " (os error " + std::to_string(error) + ")";
 }

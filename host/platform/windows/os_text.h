@@ -2,10 +2,10 @@
 // system's error descriptions in the form "<description> (os error <number>)".
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <string_view>
-
-#include <windows.h>
 
 namespace lucidra {
 

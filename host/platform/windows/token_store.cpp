@@ -1,9 +1,13 @@
 // The token as a generic credential in the user's Credential Manager, named by the identifier.
 #include "platform/token_store.h"
 
-#include "platform/windows/os_text.h"  // windows.h, which wincred.h needs first
-
+// windows.h comes first: wincred.h needs its types.
+#include <windows.h>
+// clang-format off
 #include <wincred.h>
+// clang-format on
+
+#include "platform/windows/os_text.h"
 
 namespace lucidra {
 namespace {
@@ -31,8 +35,9 @@ class CredentialStore final : public TokenStore {
 
   std::expected<void, std::string> set(std::string_view token) override {
     if (token.size() > kMaxCredentialBlob)
-      return std::unexpected("token too long for the credential store (" + std::to_string(token.size()) +
-                             " bytes, at most " + std::to_string(kMaxCredentialBlob) + ")");
+      return std::unexpected("token too long for the credential store (" +
+                             std::to_string(token.size()) + " bytes, at most " +
+                             std::to_string(kMaxCredentialBlob) + ")");
     std::string blob(token);  // the API takes a mutable buffer
     CREDENTIALW credential{};
     credential.Type = CRED_TYPE_GENERIC;
