@@ -31,7 +31,7 @@ declare global {
 
 /** Runs in the page: must stay self-contained. */
 export function installStandInHost(options: StandInOptions): void {
-  let download: { resolve(value: null): void; reject(error: string): void } | null = null;
+  let download: { resolve(value: null): void; reject(error: Error): void } | null = null;
   let releaseCheck = () => undefined as void;
   const checked = options.holdCheck ? new Promise<void>((resolve) => (releaseCheck = resolve)) : Promise.resolve();
   const state = {
@@ -40,7 +40,7 @@ export function installStandInHost(options: StandInOptions): void {
     visible: true,
     finishDownload(ok: boolean) {
       if (ok) download?.resolve(null);
-      else download?.reject('signature verification failed');
+      else download?.reject(new Error('signature verification failed'));
     },
     releaseCheck: () => releaseCheck(),
   };
@@ -69,7 +69,8 @@ export function installStandInHost(options: StandInOptions): void {
           state.calls.push(JSON.parse(JSON.stringify(message)));
           const answer = answers[message.cmd];
           if (!answer || options.refuse?.includes(message.cmd)) {
-            return Promise.reject(`Command ${message.cmd} not allowed by ACL`);
+            // WebKit rejects a reply's error message as an Error carrying the text.
+            return Promise.reject(new Error(`Command ${message.cmd} not allowed by ACL`));
           }
           return Promise.resolve(answer(message.args ?? {}));
         },
