@@ -54,14 +54,19 @@ std::string position_text(std::string_view text, std::size_t offset) {
   return " at line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// The parser's what() starts with "[json.exception.parse_error.101] "; keep only the message.
-std::string without_exception_tag(const char* what) {
+// The parser's what() reads "[json.exception.parse_error.101] parse error at line 2, column 5:
+// <problem>"; give it as "<problem> at line 2, column 5", the form of the handler's own errors.
+std::string reader_message(const char* what) {
   std::string_view message = what;
   if (message.starts_with('[')) {
     auto end = message.find("] ");
     if (end != std::string_view::npos) message.remove_prefix(end + 2);
   }
-  return std::string(message);
+  constexpr std::string_view kLead = "parse error at ";
+  auto colon = message.find(": ");
+  if (!message.starts_with(kLead) || colon == std::string_view::npos) return std::string(message);
+  return std::string(message.substr(colon + 2)) + " at " +
+         std::string(message.substr(kLead.size(), colon - kLead.size()));
 }
 
 class ConfigReader {
@@ -125,7 +130,7 @@ class ConfigReader {
   }
 
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
-    error_ = without_exception_tag(error.what());
+    error_ = reader_message(error.what());
     return false;
   }
 
@@ -208,7 +213,7 @@ std::expected<AppConfig, std::string> parse_app_config(std::string_view json_tex
   try {
     nlohmann::json::sax_parse(first, last, &reader);
   } catch (const nlohmann::json::exception& e) {
-    return std::unexpected(without_exception_tag(e.what()));
+    return std::unexpected(reader_message(e.what()));
   }
   return std::move(reader).result();
 }
