@@ -43,7 +43,11 @@ export interface ShortcutEvent {
   state: 'Pressed' | 'Released';
 }
 
-const eventHandlers = new Map<string, Set<(payload: unknown) => void>>();
+interface EventListeners {
+  handlers: Set<(payload: unknown) => void>;
+  accepted: Promise<void>;
+}
+const listeners = new Map<string, EventListeners>();
 const channelHandlers = new Map<string, (payload: unknown) => void>();
 let nextChannel = 1;
 
@@ -53,7 +57,7 @@ function receive(message: HostMessage): void {
     channelHandlers.get(message.channel)?.(message.payload);
   } else if ('event' in message) {
     // A copy, so that a handler that unlistens does not disturb the loop.
-    for (const handler of [...(eventHandlers.get(message.event) ?? [])]) handler(message.payload);
+    for (const handler of [...(listeners.get(message.event)?.handlers ?? [])]) handler(message.payload);
   }
 }
 
@@ -84,27 +88,22 @@ export async function invoke<T = unknown>(cmd: string, args: Record<string, unkn
  * accepted the listener; rejects with the host's refusal.
  */
 export async function listen<T>(event: string, handler: (payload: T) => void): Promise<() => void> {
-  let handlers = eventHandlers.get(event);
-  const first = !handlers;
-  if (!handlers) eventHandlers.set(event, (handlers = new Set()));
-  const entry = handler as (payload: unknown) => void;
-  handlers.add(entry);
-  const drop = () => {
-    handlers.delete(entry);
-    if (handlers.size > 0 || eventHandlers.get(event) !== handlers) return false;
-    eventHandlers.delete(event);
-    return true;
-  };
-  if (first) {
-    try {
-      await invoke('event.listen', { event });
-    } catch (error) {
-      drop();
-      throw error;
-    }
+  let entry = listeners.get(event);
+  if (!entry) {
+    // One host listener per event, shared by the page's handlers.
+    const created: EventListeners = { handlers: new Set(), accepted: invoke('event.listen', { event }).then(() => undefined) };
+    created.accepted.catch(() => listeners.get(event) === created && listeners.delete(event));
+    listeners.set(event, (entry = created));
   }
+  const current = entry;
+  await current.accepted;
+  const own = handler as (payload: unknown) => void;
+  current.handlers.add(own);
   return () => {
-    if (drop()) invoke('event.unlisten', { event }).catch(() => undefined);
+    current.handlers.delete(own);
+    if (current.handlers.size > 0 || listeners.get(event) !== current) return;
+    listeners.delete(event);
+    invoke('event.unlisten', { event }).catch(() => undefined);
   };
 }
 
