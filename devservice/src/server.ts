@@ -6,6 +6,7 @@ import { createServer as createHttpsServer } from 'node:https';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { CONTROL_PREFIX } from './control/routes.ts';
 import { apiHandler, releaseHandler } from './handlers.ts';
 import { close, listen, listenIpv6Loopback } from './http/listen.ts';
 import { pipeline } from './http/pipeline.ts';
@@ -13,6 +14,9 @@ import { releaseTls } from './release/ca.ts';
 import { loadSecretKey } from './release/minisign.ts';
 import { Releases } from './release/releases.ts';
 import { createService, type Origins } from './service.ts';
+
+// Published installers travel in control requests, Base64-encoded.
+const CONTROL_BODY_LIMIT = 64 * 1024 * 1024;
 
 export const DEFAULT_RELEASE_KEY = fileURLToPath(new URL('../keys/release-dev.key', import.meta.url));
 
@@ -50,7 +54,12 @@ export async function start(options: StartOptions = {}): Promise<RunningService>
     signal: stopping.signal,
   });
 
-  const apiRequests = pipeline({ hosts: () => hosts(apiPort), handle: apiHandler(service), signal: stopping.signal });
+  const apiRequests = pipeline({
+    hosts: () => hosts(apiPort),
+    handle: apiHandler(service),
+    signal: stopping.signal,
+    bodyLimit: (path) => (path.startsWith(CONTROL_PREFIX) ? CONTROL_BODY_LIMIT : undefined),
+  });
   const releaseRequests = pipeline({ hosts: () => hosts(releasePort), handle: releaseHandler(service), signal: stopping.signal });
   const api4 = createHttpServer(apiRequests);
   const api6 = createHttpServer(apiRequests);

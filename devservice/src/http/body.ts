@@ -4,10 +4,10 @@ import { HttpError } from './reply.ts';
 
 export const BODY_LIMIT = 64 * 1024;
 
-export function readBody(req: IncomingMessage): Promise<Buffer> {
+export function readBody(req: IncomingMessage, limit = BODY_LIMIT): Promise<Buffer> {
   const declared = Number(req.headers['content-length']);
-  if (Number.isFinite(declared) && declared > BODY_LIMIT) {
-    return Promise.reject(tooLarge());
+  if (Number.isFinite(declared) && declared > limit) {
+    return Promise.reject(tooLarge(limit));
   }
   return new Promise((resolve, reject) => {
     const chunks: Buffer[] = [];
@@ -16,9 +16,9 @@ export function readBody(req: IncomingMessage): Promise<Buffer> {
     req.on('data', (chunk: Buffer) => {
       if (done) return;
       size += chunk.length;
-      if (size > BODY_LIMIT) {
+      if (size > limit) {
         done = true;
-        reject(tooLarge());
+        reject(tooLarge(limit));
         return;
       }
       chunks.push(chunk);
@@ -34,8 +34,8 @@ export function readBody(req: IncomingMessage): Promise<Buffer> {
   });
 }
 
-function tooLarge(): HttpError {
-  return new HttpError(413, `Request body is larger than ${BODY_LIMIT / 1024} KiB`);
+function tooLarge(limit: number): HttpError {
+  return new HttpError(413, `Request body is larger than ${limit / 1024} KiB`);
 }
 
 export function requireJsonContentType(contentType: string | undefined): void {

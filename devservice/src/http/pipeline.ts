@@ -22,6 +22,8 @@ export interface PipelineOptions {
   hosts: () => ReadonlySet<string>;
   handle: Handler;
   signal: AbortSignal;
+  // The largest body accepted on a path, when it differs from the usual 64 KiB.
+  bodyLimit?: (path: string) => number | undefined;
 }
 
 export function pipeline(options: PipelineOptions) {
@@ -52,7 +54,7 @@ async function answer(req: IncomingMessage, options: PipelineOptions): Promise<R
   } catch {
     throw new HttpError(400, 'Malformed request address');
   }
-  const body = await readBody(req);
+  const body = await readBody(req, options.bodyLimit?.(url.pathname));
   return options.handle({
     method: req.method ?? 'GET',
     path: url.pathname,
