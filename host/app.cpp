@@ -6,7 +6,16 @@
 #include "fatal.h"
 #include "platform/thread.h"
 #include "commands.h"
+#include <glib-unix.h>
+
+#include <csignal>
+
 #include "shell/application.h"
+#include "shell/clipboard_service.h"
+#include "shell/opener_service.h"
+#include "shell/settings_window.h"
+#include "shell/shortcut_service.h"
+#include "shell/web_context.h"
 #include "shell/window.h"
 
 namespace lucidra {
@@ -27,6 +36,13 @@ manifest::AppContext build_context_on_large_stack() {
 
 // The last step of start-up: show and focus the panel. Comfort only, so failures are ignored.
 std::expected<void, std::string> setup(shell::Shell& shell) {
+  if (shell::automation_enabled()) {
+    // Until there is a tray, tests open the settings window with SIGUSR1.
+    g_unix_signal_add(SIGUSR1, [](gpointer data) -> gboolean {
+      shell::open_settings_window(*static_cast<shell::Shell*>(data));
+      return G_SOURCE_CONTINUE;
+    }, &shell);
+  }
   if (shell::Window* main = shell.window("main")) {
     (void)main->show();
     (void)main->set_focus();
@@ -39,9 +55,13 @@ std::expected<void, std::string> setup(shell::Shell& shell) {
 void run() {
   shell::ShellBuilder builder;
   // Initialised in this order: the single-instance guard must see the start-up link first.
-  for (const char* name : {"deep-link", "single-instance", "global-shortcut", "clipboard",
-                           "process", "opener", "updater"})
-    builder.service(std::make_unique<shell::EmptyService>(name));
+  builder.service(std::make_unique<shell::EmptyService>("deep-link"))
+      .service(std::make_unique<shell::EmptyService>("single-instance"))
+      .service(std::make_unique<shell::ShortcutService>())
+      .service(std::make_unique<shell::ClipboardService>())
+      .service(std::make_unique<shell::EmptyService>("process"))
+      .service(std::make_unique<shell::OpenerService>())
+      .service(std::make_unique<shell::EmptyService>("updater"));
   builder.command_dispatcher(dispatch_command).setup(setup);
 
   shell::Shell app(std::move(builder), build_context_on_large_stack());

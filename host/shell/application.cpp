@@ -1,8 +1,11 @@
 #include "shell/application.h"
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
+#include "shell/app_operations.h"
 #include "shell/bridge.h"
+#include "shell/events.h"
 #include "shell/web_context.h"
 #include "shell/window.h"
 #include "shell/window_operations.h"
@@ -29,7 +32,8 @@ Shell::Shell(ShellBuilder builder, manifest::AppContext context)
       services_(std::move(builder.services_)),
       dispatcher_(std::move(builder.dispatcher_)),
       setup_(std::move(builder.setup_)),
-      bridge_(std::make_unique<Bridge>(*this)) {}
+      bridge_(std::make_unique<Bridge>(*this)),
+      events_(std::make_unique<Events>(*this)) {}
 
 Shell::~Shell() {
   windows_.clear();
@@ -42,6 +46,8 @@ std::expected<int, std::string> Shell::run() {
   g_set_application_name(context_.product_name.c_str());
 
   add_window_operations(*this, *bridge_);
+  events_->add_operations(*bridge_);
+  add_app_operations(*this);
   for (auto& service : services_) {
     if (auto ok = service->init(*this); !ok)
       return std::unexpected(std::string(service->name()) + ": " + ok.error());
@@ -87,10 +93,29 @@ std::expected<Window*, std::string> Shell::create_window(const manifest::WindowR
   Window* w = created->get();
   windows_.emplace(record.label, std::move(*created));
   bridge_->attach(*w);
+  events_->attach(*w);
+  using Page = std::pair<Shell*, std::string>;
+  g_signal_connect_data(
+      w->web_view(), "load-changed",
+      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        auto* page = static_cast<Page*>(data);
+        if (event == WEBKIT_LOAD_STARTED) page->first->page_gone(page->second);
+      }),
+      new Page(this, record.label),
+      [](gpointer data, GClosure*) { delete static_cast<Page*>(data); }, GConnectFlags{});
   return w;
 }
 
+void Shell::on_page_gone(std::function<void(const std::string& label)> callback) {
+  page_gone_callbacks_.push_back(std::move(callback));
+}
+
+void Shell::page_gone(const std::string& label) {
+  for (const auto& callback : page_gone_callbacks_) callback(label);
+}
+
 void Shell::forget_window(const std::string& label) {
+  page_gone(label);
   if (auto it = windows_.find(label); it != windows_.end()) windows_.erase(it);
 }
 

@@ -97,15 +97,17 @@ void Bridge::handle(Window& window, const nlohmann::json& message, const Reply& 
   }
   const CommandCall call{name, std::move(args), window};
 
-  if (auto it = operations_.find(name); it != operations_.end()) {
+  // Facility operations are named "facility.operation"; the host's own commands have no dot.
+  if (name.find('.') != std::string::npos) {
     if (!permitted(name, window.label(), window.label(), true)) {
       reply(std::unexpected(refusal_text(name)));
       return;
     }
-    it->second(call, reply);
-    return;
-  }
-  if (const auto& dispatch = shell_.dispatcher()) {
+    if (auto it = operations_.find(name); it != operations_.end()) {
+      it->second(call, reply);
+      return;
+    }
+  } else if (const auto& dispatch = shell_.dispatcher()) {
     if (auto result = dispatch(shell_, call)) {
       reply(std::move(*result));
       return;

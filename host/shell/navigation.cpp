@@ -1,5 +1,7 @@
 #include "shell/navigation.h"
 
+#include "platform/url_opener.h"
+#include "shell/address_rule.h"
 #include "shell/web_context.h"
 
 namespace lucidra::shell {
@@ -11,7 +13,15 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || !uri || !is_ui_origin(uri)) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // A link with target "_blank" opens in the browser; pages never get new windows.
+    if (uri && openable_address(uri) &&
+        webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
+      (void)platform::open_in_default_handler(uri);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (!uri || !is_ui_origin(uri)) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }

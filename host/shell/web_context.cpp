@@ -32,6 +32,11 @@ bool is_ui_origin(std::string_view uri) {
   return uri.starts_with(origin) && (uri.size() == origin.size() || uri[origin.size()] == '/');
 }
 
+bool automation_enabled() {
+  const char* wanted = std::getenv("LUCIDRA_AUTOMATION");
+  return build::allow_automation && wanted && std::string_view(wanted) == "1";
+}
+
 WebContext::WebContext(const manifest::AppContext& app,
                        std::function<WebKitWebView*()> automation_view)
     : app_(app), automation_view_(std::move(automation_view)) {
@@ -48,8 +53,7 @@ WebContext::WebContext(const manifest::AppContext& app,
   webkit_security_manager_register_uri_scheme_as_secure(security, ui_scheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, ui_scheme);
 
-  const char* wanted = std::getenv("LUCIDRA_AUTOMATION");
-  automation_ = build::allow_automation && wanted && std::string_view(wanted) == "1";
+  automation_ = automation_enabled();
   if (automation_) {
     webkit_web_context_set_automation_allowed(context_, TRUE);
     g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started),

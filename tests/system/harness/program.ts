@@ -94,6 +94,32 @@ export class Program {
     );
   }
 
+  // A bridge call from the page of the window the driver is on: its result, or its error text.
+  async call(cmd: string, args: Record<string, unknown> = {}): Promise<{ ok: true; value: unknown } | { ok: false; error: string }> {
+    return this.driver.executeAsync(
+      `const [cmd, args, done] = arguments;
+       window.webkit.messageHandlers.lucidra.postMessage({ cmd, args })
+         .then((value) => done({ ok: true, value: value === undefined ? null : value }),
+               (e) => done({ ok: false, error: e instanceof Error ? e.message : String(e) }));`,
+      cmd,
+      args,
+    );
+  }
+
+  // Opens the settings window (the test-only path until there is a tray) and switches the
+  // driver to its page.
+  async openSettings(): Promise<void> {
+    const before = await this.driver.windowHandles();
+    this.process.child.kill('SIGUSR1');
+    const handle = await waitFor('the settings page', async () =>
+      (await this.driver.windowHandles()).find((h) => !before.includes(h)),
+    );
+    await this.driver.switchTo(handle);
+    await waitFor('the settings page to load', () =>
+      this.driver.execute<boolean>('return document.readyState === "complete"'),
+    );
+  }
+
   output(): string {
     return this.process.output();
   }

@@ -44,6 +44,13 @@ export class X11 {
     await this.tool('xdotool', ['key', '--clearmodifiers', ...keys]);
   }
 
+  // Holds a key combination down for a while, as a person would.
+  async hold(keys: string, ms: number): Promise<void> {
+    await this.tool('xdotool', ['keydown', keys]);
+    await new Promise((r) => setTimeout(r, ms));
+    await this.tool('xdotool', ['keyup', keys]);
+  }
+
   async setClipboard(text: string): Promise<void> {
     await this.tool('xclip', ['-selection', 'clipboard', '-i'], text);
   }

@@ -1,0 +1,29 @@
+// System-wide key combinations: grabbed from the desktop so they reach the program whichever
+// window has the focus.
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/accelerator.h"
+
+namespace lucidra::platform {
+
+class GlobalHotkeys {
+ public:
+  // One call per physical press (auto-repeat suppressed) and per release the system reports.
+  using Handler = std::function<void(int id, bool pressed)>;
+
+  virtual ~GlobalHotkeys() = default;
+  // Fails when the key is unknown or another program holds the combination.
+  virtual std::expected<void, std::string> grab(int id, const Accelerator& accelerator) = 0;
+  virtual void release(int id) = 0;
+};
+
+// Fails when the desktop offers no way to grab keys (e.g. no X11 display).
+std::expected<std::unique_ptr<GlobalHotkeys>, std::string> make_global_hotkeys(
+    GlobalHotkeys::Handler handler);
+
+}  // namespace lucidra::platform

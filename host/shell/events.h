@@ -1,0 +1,40 @@
+// Named events between the host and the pages. Each page says which events it listens to;
+// listeners belong to the page, so a reload or a closed window drops them. Each window's page
+// also hears "window-focus" when its window gains or loses the keyboard focus.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace lucidra::shell {
+
+class Bridge;
+class Shell;
+class Window;
+
+class Events {
+ public:
+  explicit Events(Shell& shell);
+
+  void add_operations(Bridge& bridge);
+  // Starts following the page and the focus of a new window.
+  void attach(Window& window);
+
+  // To every page that listens to `event`.
+  void emit(const std::string& event, const nlohmann::json& payload);
+  // To the page of one window, if it listens; false when no such window exists.
+  bool emit_to(const std::string& label, const std::string& event, const nlohmann::json& payload);
+
+ private:
+  static gboolean on_focus(GtkWidget* widget, GdkEventFocus* event, gpointer self);
+
+  Shell& shell_;
+  std::map<std::string, std::set<std::string>, std::less<>> listeners_;  // window label → events
+};
+
+}  // namespace lucidra::shell

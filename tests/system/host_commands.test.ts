@@ -1,0 +1,128 @@
+// The host's commands and the permission set, from the panel and from the settings window.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import { once } from 'node:events';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { startDisplay, type Display } from './harness/display.ts';
+import { Program } from './harness/program.ts';
+import { waitFor } from './harness/processes.ts';
+
+let display: Display;
+let program: Program;
+let mainHandle: string;
+
+before(async () => {
+  display = await startDisplay();
+  program = await Program.launch(display);
+  [mainHandle] = await program.driver.windowHandles();
+});
+
+after(async () => {
+  await program?.stop();
+  await display?.close();
+});
+
+const settingsFile = () => path.join(program.folders.config, 'lucidra-desktop', 'config.json');
+
+test('get_config and save_config keep the settings file', async () => {
+  assert.deepEqual(await program.call('get_config'), {
+    ok: true,
+    value: { shortcut: 'Ctrl+Shift+A', default_persona: 'plain-english' },
+  });
+  assert.ok(fs.existsSync(path.dirname(settingsFile())), 'the settings folder is made by a read');
+  assert.ok(!fs.existsSync(settingsFile()), 'a read writes no file');
+
+  const config = { shortcut: 'Alt+F5', default_persona: 'say "hi"\nthen go', extra: 1 };
+  assert.deepEqual(await program.call('save_config', { config }), { ok: true, value: null });
+  const got = await program.call('get_config');
+  assert.deepEqual(got, { ok: true, value: { shortcut: 'Alt+F5', default_persona: 'say "hi"\nthen go' } });
+  const before = fs.readFileSync(settingsFile(), 'utf8');
+  const refused = await program.call('save_config', { config: { shortcut: 'Ctrl+Q' } });
+  assert.equal(refused.ok, false);
+  assert.match((refused as { error: string }).error, /`config`.*`save_config`.*missing field `default_persona`/);
+  assert.equal(fs.readFileSync(settingsFile(), 'utf8'), before, 'a refused save changes nothing');
+
+  fs.writeFileSync(settingsFile(), '{"shortcut": 5, "default_persona": "x"}');
+  const malformed = await program.call('get_config');
+  assert.equal(malformed.ok, false);
+  assert.match((malformed as { error: string }).error, /invalid type.*line 1/);
+  fs.rmSync(settingsFile());
+});
+
+test('toggle_window hides a visible panel and shows a hidden one', async () => {
+  assert.deepEqual(await program.call('toggle_window'), { ok: true, value: null });
+  await waitFor('the panel to hide', async () => (await program.x.windowsNamed('Lucidra')).length === 0);
+  assert.deepEqual(await program.call('window.is_visible'), { ok: true, value: false });
+  assert.deepEqual(await program.call('toggle_window'), { ok: true, value: null });
+  await waitFor('the panel to show', async () => (await program.x.windowsNamed('Lucidra')).length === 1);
+});
+
+test('unknown commands and bad arguments are errors, not crashes', async () => {
+  assert.deepEqual(await program.call('no_such_command'), { ok: false, error: 'Command no_such_command not found' });
+  const bad = await program.call('event.listen', { event: 42 });
+  assert.equal(bad.ok, false);
+  assert.match((bad as { error: string }).error, /invalid args `event`/);
+  assert.deepEqual(await program.call('window.set_size', { width: 10 }), {
+    ok: false,
+    error: 'Command window.set_size not allowed by ACL',
+  });
+  assert.deepEqual(await program.call('app.version'), { ok: true, value: '1.0.0' });
+});
+
+test('the settings window may call host commands and only hide or close itself', async () => {
+  await program.openSettings();
+  const [id] = await program.x.windowsNamed('Lucidra — Settings');
+  assert.ok(id, 'the settings window is mapped');
+  const g = await program.x.geometry(id);
+  assert.deepEqual([g.width, g.height], [420, 360]);
+  assert.match(await program.x.sizeHints(id), /minimum size: 380 by 320/);
+  assert.equal(await program.x.property(id, '_MOTIF_WM_HINTS'), undefined, 'decorated');
+  assert.equal(await program.driver.execute('return location.hash'), '#/settings');
+
+  assert.equal((await program.call('get_config')).ok, true);
+  for (const cmd of ['clipboard.read_text', 'event.listen', 'updater.check', 'window.show', 'opener.open_url']) {
+    assert.deepEqual(await program.call(cmd, { event: 'deep-link-auth', url: 'https://example.com/' }), {
+      ok: false,
+      error: `Command ${cmd} not allowed by ACL`,
+    });
+  }
+  assert.deepEqual(await program.call('window.hide'), { ok: true, value: null });
+  await waitFor('settings to hide', async () => (await program.x.windowsNamed('Lucidra — Settings')).length === 0);
+
+  // A second opening brings the same page back, not a new one.
+  await program.driver.execute('window.__samePage = true');
+  program.process.child.kill('SIGUSR1');
+  await waitFor('settings to show', async () => (await program.x.windowsNamed('Lucidra — Settings')).length === 1);
+  assert.equal(await program.driver.execute('return window.__samePage === true'), true);
+
+  // Closing destroys it; the reply may not arrive once the page is gone.
+  program.call('window.close').catch(() => {});
+  await waitFor('settings to close', async () => (await program.x.windowsNamed('Lucidra — Settings', false)).length === 0);
+  await program.driver.switchTo(mainHandle);
+});
+
+test('pages never leave the UI origin, so no other origin reaches the bridge', async () => {
+  const requests: string[] = [];
+  const server = http.createServer((req, res) => {
+    requests.push(req.url ?? '');
+    res.end('<script>window.webkit.messageHandlers.lucidra.postMessage({cmd:"toggle_window",args:{}})</script>');
+  });
+  server.listen(0, '127.0.0.1');
+  await once(server, 'listening');
+  const origin = `http://127.0.0.1:${(server.address() as { port: number }).port}`;
+  try {
+    await program.driver.execute(
+      `const f = document.createElement('iframe'); f.src = arguments[0] + '/frame'; document.body.appendChild(f);
+       location.href = arguments[0] + '/page';`,
+      origin,
+    );
+    await new Promise((r) => setTimeout(r, 1000));
+    assert.deepEqual(requests, [], 'another origin was loaded');
+    assert.equal(await program.driver.execute('return location.origin + location.pathname'), 'lucidra-ui://localhost/index.html');
+    assert.equal((await program.x.windowsNamed('Lucidra')).length, 1, 'the panel was not toggled');
+  } finally {
+    server.close();
+  }
+});
