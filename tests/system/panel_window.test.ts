@@ -57,3 +57,43 @@ test('the page reaches the host over the bridge', async () => {
   `);
   assert.equal(visible, true);
 });
+
+test('a press on a drag region moves the frameless panel; a press on its button does not', async () => {
+  await program.driver.execute(`const bar = document.createElement('div');
+    bar.id = 'bar'; bar.setAttribute('data-drag-region', '');
+    bar.style.cssText = 'position:fixed;top:0;left:0;right:0;height:60px;z-index:9999;background:#345';
+    const b = document.createElement('button'); b.id = 'bar-button'; b.textContent = 'x';
+    b.style.cssText = 'margin-left:300px;height:40px'; bar.appendChild(b);
+    document.body.appendChild(bar);`);
+  const [id] = await program.x.windowsNamed('Lucidra');
+  const before = await program.x.geometry(id);
+  const drag = async (x: number, y: number) => {
+    await program.x.mouse(['mousemove', '--sync', String(before.x + x), String(before.y + y)]);
+    await program.x.mouse(['mousedown', '1']);
+    for (const step of [10, 40, 80]) {
+      await new Promise((r) => setTimeout(r, 100));
+      await program.x.mouse(['mousemove', String(before.x + x + step), String(before.y + y + step / 2)]);
+    }
+    await new Promise((r) => setTimeout(r, 200));
+    await program.x.mouse(['mouseup', '1']);
+    await new Promise((r) => setTimeout(r, 300));
+  };
+
+  await drag(310, 30); // on the button inside the bar
+  assert.deepEqual(await program.x.geometry(id), before, 'a button press moved the window');
+
+  await drag(50, 30); // on the bar itself
+  const after = await program.x.geometry(id);
+  assert.ok(after.x > before.x + 40 && after.y > before.y + 20, `the window did not follow: ${JSON.stringify(after)}`);
+});
+
+test('without a display the program stops with status 101 and says why', async () => {
+  const { spawnSync } = await import('node:child_process');
+  const { executable } = await import('./harness/program.ts');
+  const env = { ...process.env, GDK_BACKEND: 'x11' };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  const r = spawnSync(executable, [], { env, encoding: 'utf8', timeout: 20000 });
+  assert.equal(r.status, 101);
+  assert.match(r.stderr, /^error while running Lucidra Desktop: /m);
+});

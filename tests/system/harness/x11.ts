@@ -44,6 +44,10 @@ export class X11 {
     await this.tool('xdotool', ['key', '--clearmodifiers', ...keys]);
   }
 
+  async mouse(args: string[]): Promise<void> {
+    await this.tool('xdotool', args);
+  }
+
   // Holds a key combination down for a while, as a person would.
   async hold(keys: string, ms: number): Promise<void> {
     await this.tool('xdotool', ['keydown', keys]);
