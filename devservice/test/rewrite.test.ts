@@ -24,6 +24,7 @@ describe('wordy phrases', () => {
       ['UTILIZE the form.', 'USE the form.'],
       ['The meeting is in the month of May.', 'The meeting is in May.'],
       ['This is very clear to me.', 'This is clear to me.'],
+      ['We require additional forms before you proceed.', 'We need extra forms before you go ahead.'],
     ];
     for (const [input, expected] of cases) assert.equal(rewrite(input, plain), expected);
   });

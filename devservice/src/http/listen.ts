@@ -14,15 +14,13 @@ export function listen(server: Server, port: number, host: string): Promise<numb
   });
 }
 
-// Resolves false when this machine has no IPv6 loopback or the port is taken there.
-export async function listenIpv6Loopback(server: Server, port: number): Promise<boolean> {
+// Best effort: a machine without IPv6 loopback simply goes without it.
+export async function listenIpv6Loopback(server: Server, port: number): Promise<void> {
   try {
     await listen(server, port, '::1');
-    return true;
   } catch (err) {
     const code = (err as NodeJS.ErrnoException).code;
     if (code === 'EADDRINUSE') console.error(`devservice: [::1]:${port} is taken; localhost may not reach this service`);
-    return false;
   }
 }
 

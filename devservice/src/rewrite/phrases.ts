@@ -8,6 +8,17 @@ const UNSAFE_TO_REMOVE = [
   'it is', 'there is', 'there are', 'type', 'the use of', 'be advised', 'overall',
 ];
 
+// Where the list's first alternative reads badly in most sentences, the one to use instead
+// (always one of the list's own alternatives).
+const PREFERRED: Record<string, string> = {
+  proceed: 'go ahead',
+  additional: 'extra',
+  require: 'need',
+  subsequent: 'later',
+  submit: 'send',
+  maximum: 'most',
+};
+
 const processor = retext().use(retextSimplify, { ignore: UNSAFE_TO_REMOVE }).freeze();
 
 interface Edit {
@@ -24,7 +35,10 @@ export function replaceWordyPhrases(text: string): string {
     const end = message.place && 'end' in message.place ? message.place.end.offset : undefined;
     if (start === undefined || end === undefined) continue;
     const expected = (message.expected ?? []) as string[];
-    edits.push({ start, end, replacement: matchCase(text.slice(start, end), expected[0] ?? '') });
+    const actual = text.slice(start, end);
+    const preferred = PREFERRED[actual.toLowerCase()];
+    const choice = preferred !== undefined && expected.includes(preferred) ? preferred : expected[0] ?? '';
+    edits.push({ start, end, replacement: matchCase(actual, choice) });
   }
   return applyEdits(text, edits);
 }
