@@ -53,7 +53,13 @@ async function startService(): Promise<ChildProcess> {
 export default async function setup(project: TestProject) {
   const ui = await builtUi();
   project.provide('uiDist', ui.dir);
-  const service = await startService();
+  let service: ChildProcess;
+  try {
+    service = await startService();
+  } catch (error) {
+    ui.cleanup();
+    throw error;
+  }
   return () => {
     if (service.exitCode === null) process.kill(-service.pid!, 'SIGTERM');
     ui.cleanup();

@@ -83,7 +83,8 @@ describe('sign-in through the browser', () => {
     await expect.poll(() => ui!.calls('opener.open_url')).toHaveLength(1);
     const link = await signInLink((await ui.calls('opener.open_url'))[0].args.url as string);
     await ui.deliver({ event: 'deep-link-auth', payload: link });
-    await expect.poll(() => page.getByTestId('usage').count()).toBe(1);
+    // Signed in once the panel holds the plan's figures from its first usage refresh.
+    await expect.poll(() => page.getByTestId('usage').textContent()).toMatch(/^\d+ of [1-9]\d*/);
 
     // A 401 on the usage refresh signs out; the old sign-in error shows again.
     await resetService();
