@@ -29,11 +29,10 @@ export function apiHandler(service: Service): Handler {
       return dispatch(control, request);
     }
     service.log.record(request);
-    if (!request.path.startsWith('/api/')) {
-      return settle(() => scriptedOr(service, request, () => dispatch(routes, request)));
-    }
+    const answer = () => scriptedOr(service, request, () => dispatch(routes, request));
+    if (!request.path.startsWith('/api/')) return answer();
     if (isPreflight(request)) return preflight(request);
-    const reply = await settle(() => scriptedOr(service, request, () => dispatch(routes, request)));
+    const reply = await settle(answer);
     Object.assign(reply.headers, grant(request.headers.origin));
     return reply;
   };
