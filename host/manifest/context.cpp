@@ -7,20 +7,18 @@ namespace lucidra::manifest {
 namespace {
 
 WindowRecord main_window_record() {
-  WindowRecord r;
-  r.label = "main";
-  r.page = "index.html";
-  r.title = "Lucidra";
-  r.width = 480;
-  r.height = 700;
-  r.min_width = 380;
-  r.min_height = 500;
-  r.centered = true;
-  r.decorations = false;
-  r.visible = false;
-  r.skip_taskbar = true;
-  r.create_at_start = true;
-  return r;
+  return {.label = "main",
+          .page = "index.html",
+          .title = "Lucidra",
+          .width = 480,
+          .height = 700,
+          .min_width = 380,
+          .min_height = 500,
+          .centered = true,
+          .decorations = false,
+          .visible = false,
+          .skip_taskbar = true,
+          .create_at_start = true};
 }
 
 }  // namespace

@@ -6,15 +6,13 @@
 namespace lucidra::shell {
 
 manifest::WindowRecord settings_window_record() {
-  manifest::WindowRecord r;
-  r.label = "settings";
-  r.page = "index.html#/settings";
-  r.title = "Lucidra \u2014 Settings";
-  r.width = 420;
-  r.height = 360;
-  r.min_width = 380;
-  r.min_height = 320;
-  return r;
+  return {.label = "settings",
+          .page = "index.html#/settings",
+          .title = "Lucidra \u2014 Settings",
+          .width = 420,
+          .height = 360,
+          .min_width = 380,
+          .min_height = 320};
 }
 
 void open_settings_window(Shell& shell) {
