@@ -79,6 +79,8 @@ test('both servers listen on loopback only, and the API answers as localhost', a
   try {
     const viaLocalhost = await fetch(`http://localhost:${s.running.apiPort}/api/config`);
     assert.equal(viaLocalhost.status, 200);
+    const hasIpv6Loopback = Object.values(networkInterfaces()).flat().some((a) => a?.internal && a.family === 'IPv6');
+    if (hasIpv6Loopback) assert.equal((await fetch(`http://[::1]:${s.running.apiPort}/api/config`)).status, 200);
     const outside = Object.values(networkInterfaces()).flat().filter((a) => a && !a.internal).map((a) => a!.address);
     for (const address of outside) {
       for (const port of [s.running.apiPort, s.running.releasePort]) {
