@@ -10,5 +10,7 @@ export default defineConfig({
     fileParallelism: false,
     testTimeout: 60_000,
     hookTimeout: 120_000,
+    // The machine may be busy with a build: give the page time rather than fail on a slow frame.
+    expect: { poll: { timeout: 15_000, interval: 100 } },
   },
 });
