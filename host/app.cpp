@@ -6,16 +6,11 @@
 #include "fatal.h"
 #include "platform/thread.h"
 #include "commands.h"
-#include <glib-unix.h>
-
-#include <csignal>
-
 #include "shell/application.h"
+#include "shell/automation.h"
 #include "shell/clipboard_service.h"
 #include "shell/opener_service.h"
-#include "shell/settings_window.h"
 #include "shell/shortcut_service.h"
-#include "shell/web_context.h"
 #include "shell/window.h"
 
 namespace lucidra {
@@ -34,15 +29,9 @@ manifest::AppContext build_context_on_large_stack() {
   return std::move(**built);
 }
 
-// The last step of start-up: show and focus the panel. Comfort only, so failures are ignored.
+// The set-up hook, called once the panel exists: show and focus it. Comfort only, so failures
+// are ignored.
 std::expected<void, std::string> setup(shell::Shell& shell) {
-  if (shell::automation_enabled()) {
-    // Until there is a tray, tests open the settings window with SIGUSR1.
-    g_unix_signal_add(SIGUSR1, [](gpointer data) -> gboolean {
-      shell::open_settings_window(*static_cast<shell::Shell*>(data));
-      return G_SOURCE_CONTINUE;
-    }, &shell);
-  }
   if (shell::Window* main = shell.window("main")) {
     (void)main->show();
     (void)main->set_focus();
@@ -54,7 +43,8 @@ std::expected<void, std::string> setup(shell::Shell& shell) {
 
 void run() {
   shell::ShellBuilder builder;
-  // Initialised in this order: the single-instance guard must see the start-up link first.
+  // The shell initialises the services in this order, before any window exists. Deep link,
+  // single instance, process and updater have nothing to set up yet.
   builder.service(std::make_unique<shell::EmptyService>("deep-link"))
       .service(std::make_unique<shell::EmptyService>("single-instance"))
       .service(std::make_unique<shell::ShortcutService>())
@@ -65,6 +55,7 @@ void run() {
   builder.command_dispatcher(dispatch_command).setup(setup);
 
   shell::Shell app(std::move(builder), build_context_on_large_stack());
+  shell::install_automation_hooks(app);
   auto status = app.run();
   if (!status) fatal("error while running Lucidra Desktop: " + status.error());
   std::exit(*status);

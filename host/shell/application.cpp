@@ -36,16 +36,19 @@ Shell::Shell(ShellBuilder builder, manifest::AppContext context)
       events_(std::make_unique<Events>(*this)) {}
 
 Shell::~Shell() {
+  // No focus or page notices while the windows go.
+  page_gone_callbacks_.clear();
+  for (auto& [label, w] : windows_) g_signal_handlers_disconnect_by_data(w->gtk_window(), events_.get());
   windows_.clear();
   web_context_.reset();
 }
 
 std::expected<int, std::string> Shell::run() {
-  if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("cannot open the display"));
   g_set_prgname(context_.identifier.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("cannot open the display"));
   g_set_application_name(context_.product_name.c_str());
 
-  add_window_operations(*this, *bridge_);
+  add_window_operations(*bridge_);
   events_->add_operations(*bridge_);
   add_app_operations(*this);
   for (auto& service : services_) {

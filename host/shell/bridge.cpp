@@ -8,8 +8,6 @@
 namespace lucidra::shell {
 namespace {
 
-constexpr const char* window_label_key = "lucidra-window-label";
-
 // Answers one script message; holds its reply and JS context until then.
 struct PendingReply {
   WebKitScriptMessageReply* reply;
@@ -99,7 +97,9 @@ void Bridge::handle(Window& window, const nlohmann::json& message, const Reply& 
 
   // Facility operations are named "facility.operation"; the host's own commands have no dot.
   if (name.find('.') != std::string::npos) {
-    if (!permitted(name, window.label(), window.label(), true)) {
+    // Grants go by window; the sender check above made this a page of the UI origin.
+    constexpr bool ui_origin_page = true;
+    if (!permitted(name, window.label(), /*webview_label=*/"", ui_origin_page)) {
       reply(std::unexpected(refusal_text(name)));
       return;
     }

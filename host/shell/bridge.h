@@ -33,7 +33,7 @@ class Bridge {
   // Delivers {event, payload} or {channel, payload} to the page of `window`.
   static void deliver(Window& window, const nlohmann::json& message);
 
-  // Routes one message; public so that tests of the routing need no page.
+  // Routes one message from the page of `window`.
   void handle(Window& window, const nlohmann::json& message, const Reply& reply);
 
  private:

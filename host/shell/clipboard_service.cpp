@@ -23,9 +23,8 @@ std::expected<void, std::string> ClipboardService::init(Shell& shell) {
     if (!call.args.contains("text") || !call.args["text"].is_string())
       return std::unexpected(std::string("invalid args `text` for command `clipboard.write_text`: expected a string"));
     const std::string text = call.args["text"];
+    // GTK hands the text to a clipboard manager, where one runs, when the program ends.
     gtk_clipboard_set_text(clipboard(), text.c_str(), static_cast<gint>(text.size()));
-    // Hand the text to a clipboard manager, where one runs, so it outlives the program.
-    gtk_clipboard_store(clipboard());
     return nullptr;
   }));
   return {};

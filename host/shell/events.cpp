@@ -13,8 +13,6 @@ std::expected<std::string, std::string> string_arg(const CommandCall& call, cons
   return call.args[name].get<std::string>();
 }
 
-constexpr const char* label_key = "lucidra-window-label";
-
 }  // namespace
 
 void Events::add_operations(Bridge& bridge) {
@@ -52,13 +50,13 @@ Events::Events(Shell& shell) : shell_(shell) {
 }
 
 void Events::attach(Window& window) {
-  g_object_set_data_full(G_OBJECT(window.gtk_window()), label_key, g_strdup(window.label().c_str()), g_free);
+  g_object_set_data_full(G_OBJECT(window.gtk_window()), window_label_key, g_strdup(window.label().c_str()), g_free);
   g_signal_connect(window.gtk_window(), "focus-in-event", G_CALLBACK(&Events::on_focus), this);
   g_signal_connect(window.gtk_window(), "focus-out-event", G_CALLBACK(&Events::on_focus), this);
 }
 
 gboolean Events::on_focus(GtkWidget* widget, GdkEventFocus* event, gpointer self) {
-  const char* label = static_cast<const char*>(g_object_get_data(G_OBJECT(widget), label_key));
+  const char* label = static_cast<const char*>(g_object_get_data(G_OBJECT(widget), window_label_key));
   static_cast<Events*>(self)->emit_to(label, "window-focus", {{"focused", event->in != 0}});
   return FALSE;
 }

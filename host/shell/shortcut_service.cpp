@@ -1,5 +1,7 @@
 #include "shell/shortcut_service.h"
 
+#include <algorithm>
+
 #include "shell/bridge.h"
 #include "shell/window.h"
 
@@ -52,7 +54,8 @@ CommandResult ShortcutService::register_all(const CommandCall& call) {
   for (const auto& text : *texts) {
     auto accelerator = parse_accelerator(text);
     if (!accelerator) return std::unexpected(accelerator.error());
-    if (ids_.contains(canonical_text(*accelerator)))
+    const bool twice = std::any_of(wanted.begin(), wanted.end(), [&](const auto& w) { return w.second == *accelerator; });
+    if (twice || ids_.contains(canonical_text(*accelerator)))
       return std::unexpected("the shortcut " + text + " is already registered");
     wanted.emplace_back(text, *accelerator);
   }

@@ -5,6 +5,7 @@
 
 #include "build_settings.h"
 #include "manifest/asset_server.h"
+#include "shell/automation.h"
 #include "shell/drag_region.h"
 #include "shell/navigation.h"
 
@@ -30,11 +31,6 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 bool is_ui_origin(std::string_view uri) {
   const std::string_view origin = ui_origin;
   return uri.starts_with(origin) && (uri.size() == origin.size() || uri[origin.size()] == '/');
-}
-
-bool automation_enabled() {
-  const char* wanted = std::getenv("LUCIDRA_AUTOMATION");
-  return build::allow_automation && wanted && std::string_view(wanted) == "1";
 }
 
 WebContext::WebContext(const manifest::AppContext& app,

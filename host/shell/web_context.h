@@ -17,9 +17,6 @@ inline constexpr const char* ui_origin = "lucidra-ui://localhost";
 
 bool is_ui_origin(std::string_view uri);
 
-// Whether WebDriver may attach: allowed by the build and asked for with LUCIDRA_AUTOMATION=1.
-bool automation_enabled();
-
 class WebContext {
  public:
   // `automation_view` names the web view a WebDriver session drives when one attaches.

@@ -38,6 +38,8 @@ std::expected<std::unique_ptr<Window>, std::string> Window::create(
   }
 
   WebKitWebView* view = web.create_web_view();
+  // Files dropped on a window are not the page's business.
+  gtk_drag_dest_unset(GTK_WIDGET(view));
   gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));
   const std::string uri = std::string(ui_origin) + "/" + r.page;
@@ -106,7 +108,16 @@ std::expected<void, std::string> Window::set_focus() {
 
 std::expected<void, std::string> Window::close() {
   if (auto ok = usable(); !ok) return ok;
-  gtk_widget_destroy(GTK_WIDGET(window_));
+  // The call may come from this window's own page, whose web view must outlive the call: hide
+  // now, destroy once the loop is back.
+  gtk_widget_hide(GTK_WIDGET(window_));
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer widget) -> gboolean {
+        gtk_widget_destroy(GTK_WIDGET(widget));
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(window_), g_object_unref);
   return {};
 }
 

@@ -15,6 +15,9 @@ namespace lucidra::shell {
 
 class WebContext;
 
+// Object data naming the window a widget or content manager belongs to.
+inline constexpr const char* window_label_key = "lucidra-window-label";
+
 class Window {
  public:
   using Destroyed = std::function<void(const std::string& label)>;

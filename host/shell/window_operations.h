@@ -1,12 +1,11 @@
-// The window facility's bridge operations: each acts on the calling window, or on the window
-// named by the optional argument `label`.
+// The window facility's bridge operations. Each acts on the calling window only, so that a
+// window's grants never reach another window.
 #pragma once
 
 namespace lucidra::shell {
 
 class Bridge;
-class Shell;
 
-void add_window_operations(Shell& shell, Bridge& bridge);
+void add_window_operations(Bridge& bridge);
 
 }  // namespace lucidra::shell

@@ -88,12 +88,14 @@ test('the settings window may call host commands and only hide or close itself',
       error: `Command ${cmd} not allowed by ACL`,
     });
   }
-  assert.deepEqual(await program.call('window.hide'), { ok: true, value: null });
+  // Its grants act on itself only, whatever window the arguments name.
+  assert.deepEqual(await program.call('window.hide', { label: 'main' }), { ok: true, value: null });
   await waitFor('settings to hide', async () => (await program.x.windowsNamed('Lucidra — Settings')).length === 0);
+  assert.equal((await program.x.windowsNamed('Lucidra')).length, 1, 'the panel stays');
 
   // A second opening brings the same page back, not a new one.
   await program.driver.execute('window.__samePage = true');
-  program.process.child.kill('SIGUSR1');
+  program.process.child.kill('SIGUSR2');
   await waitFor('settings to show', async () => (await program.x.windowsNamed('Lucidra — Settings')).length === 1);
   assert.equal(await program.driver.execute('return window.__samePage === true'), true);
 

@@ -15,7 +15,9 @@ bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void(
         return nullptr;
       }, const_cast<std::function<void()>*>(&work)) == 0;
   pthread_attr_destroy(&attr);
-  return started && pthread_join(thread, nullptr) == 0;
+  // Joining a joinable thread of our own cannot fail.
+  if (started) pthread_join(thread, nullptr);
+  return started;
 }
 
 }  // namespace lucidra::platform

@@ -51,15 +51,17 @@ class SecretServiceStore final : public TokenStore {
     return {};
   }
 
+  // Always asks the service too, even after falling back to memory: a token stored there
+  // earlier in the run must not survive a sign-out.
   std::expected<void, std::string> remove() override {
-    if (!in_memory_) {
-      GError* error = nullptr;
-      secret_password_clear_sync(&schema_, nullptr, &error, kUserAttribute, g_get_user_name(),
-                                 nullptr);
-      if (!error) return {};
-      fall_back(error);
-    }
     memory_.reset();
+    GError* error = nullptr;
+    secret_password_clear_sync(&schema_, nullptr, &error, kUserAttribute, g_get_user_name(),
+                               nullptr);
+    if (error && !in_memory_)
+      fall_back(error);
+    else if (error)
+      g_error_free(error);
     return {};
   }
 

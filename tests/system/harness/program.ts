@@ -110,7 +110,7 @@ export class Program {
   // driver to its page.
   async openSettings(): Promise<void> {
     const before = await this.driver.windowHandles();
-    this.process.child.kill('SIGUSR1');
+    this.process.child.kill('SIGUSR2');
     const handle = await waitFor('the settings page', async () =>
       (await this.driver.windowHandles()).find((h) => !before.includes(h)),
     );
