@@ -29,13 +29,24 @@ function hostAnswers(immediate: Record<string, unknown>) {
 
 const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 
-function start() {
+// A service that hands out `exchanged` as the desktop token and refuses a billing status
+// without one, as the real service does.
+function start({ exchanged = { token: 'desk-1' } as Record<string, unknown> } = {}) {
   installBridge();
   const app = createAppStore({ vault: { get: async () => null, set: async () => undefined, remove: async () => undefined } });
+  const requests: string[] = [];
+  const fetch = async (address: string, init: RequestInit = {}) => {
+    const path = new URL(address).pathname;
+    requests.push(path);
+    if (path === '/api/auth/desktop-token') return new Response(JSON.stringify(exchanged), { status: 200 });
+    const authorization = new Headers(init.headers).get('Authorization');
+    if (path === '/api/billing/status' && !/^Bearer .+/.test(authorization ?? '')) return new Response('{}', { status: 401 });
+    return new Response('{"usage":{"month":1,"limit":5}}', { status: 200 });
+  };
   const client = createServiceClient({
     origin: 'http://service.test',
     onUnauthorized: () => app.getState().clearToken(),
-    fetch: (async () => new Response('{"token":"desk-1"}', { status: 200 })) as typeof fetch,
+    fetch: fetch as typeof globalThis.fetch,
   });
   const config = createConfigStore(async () => ({}));
   render(
@@ -43,8 +54,14 @@ function start() {
       <AppShell />
     </ServicesContext.Provider>,
   );
-  return app;
+  return { app, requests };
 }
+
+const goTo = (path: string) =>
+  act(() => {
+    window.location.hash = path;
+    window.dispatchEvent(new HashChangeEvent('hashchange'));
+  });
 
 beforeEach(() => {
   localStorage.clear();
@@ -55,7 +72,7 @@ afterEach(cleanup);
 describe('app shell', () => {
   it('a sign-in while the welcome screen is up takes effect behind it', async () => {
     hostAnswers({ 'event.listen': null, 'updater.check': null, 'shortcut.register': null });
-    const app = start();
+    const { app } = start();
     await settle();
     await act(() => window.__lucidra!.receive({ event: 'deep-link-auth', payload: 'lucidra://auth/callback?token=s-1' }));
     await settle();
@@ -75,10 +92,7 @@ describe('app shell', () => {
     const register = pending.find((call) => call.cmd === 'shortcut.register');
     expect(register?.args).toMatchObject({ shortcuts: ['Ctrl+Shift+A'] });
 
-    await act(() => {
-      window.location.hash = '/settings';
-      window.dispatchEvent(new HashChangeEvent('hashchange'));
-    });
+    await goTo('/settings');
     expect(screen.getByRole('heading').textContent).toBe('Settings');
     const unregisters: unknown[] = [];
     const post = window.webkit!.messageHandlers!.lucidra!.postMessage;
@@ -89,5 +103,20 @@ describe('app shell', () => {
     await act(() => register!.resolve(null));
     await settle();
     expect(unregisters).toEqual([{ shortcuts: ['Ctrl+Shift+A'] }]);
+  });
+
+  it.each([
+    ['a sign-in answer without a token', {}],
+    ['a sign-in answer with an empty token', { token: '' }],
+  ])('%s keeps the user signed in and sends no usage request', async (_, exchanged) => {
+    hostAnswers({ 'event.listen': null, 'updater.check': null, 'shortcut.register': null, 'shortcut.unregister': null });
+    const { app, requests } = start({ exchanged });
+    fireEvent.click(screen.getByText('Open Lucidra Now'));
+    await settle();
+    await act(() => window.__lucidra!.receive({ event: 'deep-link-auth', payload: 'lucidra://auth/callback?token=s-1' }));
+    await settle();
+    expect(requests).toEqual(['/api/auth/desktop-token']);
+    expect(app.getState().isSignedIn).toBe(true);
+    expect(screen.getByTestId('usage')).toBeTruthy();
   });
 });

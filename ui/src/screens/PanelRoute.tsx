@@ -14,7 +14,7 @@ export function PanelRoute() {
   useGlobalShortcut();
 
   useEffect(() => {
-    if (token === null) return;
+    if (!token) return;
     // A background load: failures keep the old figures (a 401 signs out inside the client).
     client.getBillingStatus(token).then(
       (status) => {

@@ -104,11 +104,13 @@ describe('writing the entry', () => {
     expect(entry()).not.toContain('desk-123');
   });
 
-  it('counts an empty or missing token as signed in', () => {
+  it('counts an empty or missing token as signed in, but keeps no token', () => {
     for (const token of ['', undefined]) {
-      const store = createAppStore({ vault: fakeVault() });
+      const vault = fakeVault();
+      const store = createAppStore({ vault });
       store.getState().setToken(token);
-      expect(store.getState().isSignedIn).toBe(true);
+      expect(store.getState()).toMatchObject({ isSignedIn: true, token: null });
+      expect(vault.set).not.toHaveBeenCalled();
     }
   });
 

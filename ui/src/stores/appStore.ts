@@ -59,7 +59,8 @@ export function createAppStore({ vault, storage = () => window.localStorage, eve
       usageLimit: 0,
       hasSeenWelcome: false,
       setToken: (token) => {
-        const value = typeof token === 'string' ? token : null;
+        // An empty token signs in all the same, but is no token to send: it counts as none.
+        const value = typeof token === 'string' && token ? token : null;
         set({ token: value, isSignedIn: true });
         void keep(value);
       },
