@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createServiceClient } from '../api/service';
 import { installBridge } from '../bridge';
 import { createAppStore } from '../stores/appStore';
@@ -12,6 +12,7 @@ interface Pending {
   cmd: string;
   args: Record<string, unknown>;
   resolve(value: unknown): void;
+  reject(error: unknown): void;
 }
 let pending: Pending[];
 
@@ -21,7 +22,9 @@ function hostAnswers(immediate: Record<string, unknown>) {
     messageHandlers: {
       lucidra: {
         postMessage: ({ cmd, args }) =>
-          cmd in immediate ? Promise.resolve(immediate[cmd]) : new Promise((resolve) => pending.push({ cmd, args, resolve })),
+          cmd in immediate
+            ? Promise.resolve(immediate[cmd])
+            : new Promise((resolve, reject) => pending.push({ cmd, args, resolve, reject })),
       },
     },
   };
@@ -67,7 +70,15 @@ beforeEach(() => {
   localStorage.clear();
   window.location.hash = '';
 });
-afterEach(cleanup);
+afterEach(async () => {
+  cleanup();
+  vi.restoreAllMocks();
+  // The page's shortcut calls wait in one queue: answer what the test left waiting, so that the
+  // next test starts with it empty.
+  window.webkit = { messageHandlers: { lucidra: { postMessage: async () => null } } };
+  for (const call of pending.splice(0)) call.resolve(null);
+  await settle();
+});
 
 describe('app shell', () => {
   it('a sign-in while the welcome screen is up takes effect behind it', async () => {
@@ -118,5 +129,41 @@ describe('app shell', () => {
     expect(requests).toEqual(['/api/auth/desktop-token']);
     expect(app.getState().isSignedIn).toBe(true);
     expect(screen.getByTestId('usage')).toBeTruthy();
+  });
+
+  it.each([
+    ['confirmed', false, ['shortcut.register', 'shortcut.unregister', 'shortcut.register']],
+    ['refused', true, ['shortcut.register', 'shortcut.register']],
+  ])('leaving "/" before the host answered the registration (%s) and coming back ends registered', async (_, refuseFirst, expected) => {
+    localStorage.setItem('lucidra-store', JSON.stringify({ state: { isSignedIn: true }, version: 0 }));
+    hostAnswers({ 'event.listen': null, 'updater.check': null });
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    start();
+    fireEvent.click(screen.getByText('Open Lucidra Now'));
+    await settle();
+    await goTo('/settings');
+    await goTo('/');
+    await settle();
+
+    // The host answers one shortcut call at a time and must never have two waiting.
+    const seen: Pending[] = [];
+    for (;;) {
+      const waiting = pending.filter((call) => call.cmd.startsWith('shortcut.'));
+      if (waiting.length === 0) break;
+      expect(waiting).toHaveLength(1);
+      const [call] = waiting;
+      pending.splice(pending.indexOf(call), 1);
+      const refuse = refuseFirst && seen.length === 0;
+      await act(() => (refuse ? call.reject('taken') : call.resolve(null)));
+      seen.push(call);
+      await settle();
+    }
+    expect(seen.map((call) => call.cmd)).toEqual(expected);
+    if (refuseFirst) expect(errors).toHaveBeenCalledWith('Failed to register global shortcut:', 'taken');
+
+    // The second registration's channel is the live one: a press there toggles the window.
+    const channel = seen.at(-1)!.args.channel as string;
+    await act(() => window.__lucidra!.receive({ channel, payload: { shortcut: 'Ctrl+Shift+A', state: 'Pressed' } }));
+    expect(pending.map((call) => call.cmd)).toEqual(['window.is_visible']);
   });
 });

@@ -16,29 +16,35 @@ async function toggleWindow(): Promise<void> {
   }
 }
 
+// Every register and unregister of the page waits for the one before, so that the host sees
+// them in order: a route left before the host confirmed its registration and shown again must
+// not have its new registration undone by the old one's late unregister, nor refused as taken.
+let hostCalls: Promise<unknown> = Promise.resolve();
+function inTurn<T>(call: () => Promise<T>): Promise<T> {
+  const result = hostCalls.then(call);
+  hostCalls = result.catch(() => undefined);
+  return result;
+}
+
 /** Registers the global shortcut while the calling component is shown. */
 export function useGlobalShortcut(): void {
   useEffect(() => {
-    let shown = true;
-    let registered = false;
     const channel = openChannel<ShortcutEvent>((event) => {
-      if (shown && event?.state === 'Pressed') void toggleWindow();
+      if (event?.state === 'Pressed') void toggleWindow();
     });
-    const unregister = () =>
-      shortcuts.unregister([GLOBAL_SHORTCUT]).catch((error) => console.error('Failed to unregister global shortcut:', error));
-
-    shortcuts.register([GLOBAL_SHORTCUT], channel.id).then(
-      () => {
-        registered = true;
-        // Left before the host answered: take the registration back rather than leave it behind.
-        if (!shown) void unregister();
+    const registered = inTurn(() => shortcuts.register([GLOBAL_SHORTCUT], channel.id)).then(
+      () => true,
+      (error) => {
+        console.error('Failed to register global shortcut:', error);
+        return false;
       },
-      (error) => console.error('Failed to register global shortcut:', error),
     );
     return () => {
-      shown = false;
       channel.close();
-      if (registered) void unregister();
+      // Only what was registered is taken back.
+      inTurn(async () => {
+        if (await registered) await shortcuts.unregister([GLOBAL_SHORTCUT]);
+      }).catch((error) => console.error('Failed to unregister global shortcut:', error));
     };
   }, []);
 }
