@@ -157,15 +157,20 @@ describe('the token in protected storage', () => {
     expect(store.getState().token).toBe('new');
   });
 
-  it('moves a token found in the plain entry to the vault and out of the entry', async () => {
+  it.each([
+    ['accepts it', false],
+    ['refuses it', true],
+  ])('takes a token found in the plain entry out of the entry when the vault %s', async (_, refuses) => {
     localStorage.setItem(KEY, JSON.stringify({ state: { isSignedIn: true, token: 'legacy-tok' }, version: 0 }));
     const vault = fakeVault();
+    if (refuses) vault.set.mockRejectedValueOnce('no secret service');
     const store = createAppStore({ vault });
     expect(store.getState().token).toBe('legacy-tok');
     await flush();
     expect(vault.set).toHaveBeenCalledWith('legacy-tok');
     expect(entry()).not.toContain('legacy-tok');
     expect(JSON.parse(entry()!).state.isSignedIn).toBe(true);
+    expect(store.getState().token).toBe('legacy-tok');
   });
 });
 

@@ -124,8 +124,11 @@ export function createAppStore({ vault, storage = () => window.localStorage, eve
   };
 
   if (legacyToken !== null) {
-    // A token found in the plain entry moves to the vault, and out of the entry at once.
-    vault.set(legacyToken).then(() => store.setState({}), () => undefined);
+    // A token found in the plain entry moves to the vault and out of the entry. The entry is
+    // rewritten once the vault has answered, also when it refused: then the token lives on in
+    // memory only, never in plain storage.
+    const rewriteEntry = () => store.setState({});
+    vault.set(legacyToken).then(rewriteEntry, rewriteEntry);
   } else {
     readTokenBack();
   }
