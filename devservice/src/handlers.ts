@@ -20,6 +20,12 @@ async function settle(produce: () => Reply | Promise<Reply>): Promise<Reply> {
   }
 }
 
+// Pages, API answers and releases carry the service's own addresses: none is given before they
+// are known.
+function requireOrigins(service: Service): void {
+  if (!service.origins.service) throw new HttpError(503, 'The development service is still starting');
+}
+
 export function apiHandler(service: Service): Handler {
   const routes = { ...apiRoutes(service), ...pageRoutes(service) };
   const control = controlRoutes(service);
@@ -29,7 +35,10 @@ export function apiHandler(service: Service): Handler {
       return dispatch(control, request);
     }
     service.log.record(request);
-    const answer = () => scriptedOr(service, request, () => dispatch(routes, request));
+    const answer = () => {
+      requireOrigins(service);
+      return scriptedOr(service, request, () => dispatch(routes, request));
+    };
     if (!request.path.startsWith('/api/')) return answer();
     if (isPreflight(request)) return preflight(request);
     const reply = await settle(answer);
@@ -41,6 +50,7 @@ export function apiHandler(service: Service): Handler {
 export function releaseHandler(service: Service): Handler {
   return (request: Incoming) => {
     service.log.record(request);
+    requireOrigins(service);
     return scriptedOr(service, request, () => releaseAnswer(service, request));
   };
 }

@@ -44,8 +44,19 @@ export async function start(options: StartOptions = {}): Promise<RunningService>
   const stopping = new AbortController();
   const key = loadSecretKey(options.releaseKeyPath ?? DEFAULT_RELEASE_KEY);
   const tls = releaseTls(stateDir);
-  // Filled in once the ports are known.
+  const wantedApiPort = options.apiPort ?? 8787;
+  const wantedReleasePort = options.releasePort ?? 8788;
   const origins: Origins = { service: '', accounts: '', release: '' };
+  const knowOrigins = (apiPort: number, releasePort: number) =>
+    Object.assign(origins, {
+      service: `http://127.0.0.1:${apiPort}`,
+      accounts: `http://localhost:${apiPort}`,
+      release: `https://127.0.0.1:${releasePort}`,
+    });
+  // Fixed ports give the origins before anything listens, so that even the first answer is right.
+  // A port that the system picks is known only once its server listens; until then the handlers
+  // refuse what needs the origins (503).
+  if (wantedApiPort !== 0 && wantedReleasePort !== 0) knowOrigins(wantedApiPort, wantedReleasePort);
   const service = createService({
     accountsFile: dataDir ? join(dataDir, 'accounts.json') : null,
     origins,
@@ -69,20 +80,19 @@ export async function start(options: StartOptions = {}): Promise<RunningService>
   let apiPort = 0;
   let releasePort = 0;
   try {
-    apiPort = await listen(api4, options.apiPort ?? 8787, '127.0.0.1');
+    apiPort = await listen(api4, wantedApiPort, '127.0.0.1');
     await listenIpv6Loopback(api6, apiPort);
-    releasePort = await listen(release, options.releasePort ?? 8788, '127.0.0.1');
+    releasePort = await listen(release, wantedReleasePort, '127.0.0.1');
   } catch (err) {
     await Promise.all(servers.map(close));
     if (!dataDir) rmSync(stateDir, { recursive: true, force: true });
     throw err;
   }
-  Object.assign(origins, {
-    service: `http://127.0.0.1:${apiPort}`,
-    accounts: `http://localhost:${apiPort}`,
-    release: `https://127.0.0.1:${releasePort}`,
-  });
-  service.releases.reset();
+  if (!origins.service) {
+    knowOrigins(apiPort, releasePort);
+    // The first release was built without its origin.
+    service.releases.reset();
+  }
 
   let stopped: Promise<void> | undefined;
   const stop = () => {

@@ -13,7 +13,8 @@ export interface Service {
   log: RequestLog;
   scripts: Scripts;
   releases: Releases;
-  // Origins this service is reached at; known once both servers listen.
+  // Origins this service is reached at: known from the start for fixed ports, else once both
+  // servers listen; empty until then.
   origins: { service: string; accounts: string; release: string };
   caCertPem: string;
   // Aborted when the service stops, ending every pause.

@@ -1,10 +1,11 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { connect } from 'node:net';
+import { Server as HttpsServer } from 'node:https';
+import { connect, createServer, type AddressInfo } from 'node:net';
 import { networkInterfaces, tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { after, test } from 'node:test';
+import { after, mock, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { desktopToken, simplify, startService } from './helpers.ts';
 
@@ -94,5 +95,48 @@ test('both servers listen on loopback only, and the API answers as localhost', a
     }
   } finally {
     await s.running.stop();
+  }
+});
+
+async function freePort(): Promise<number> {
+  const server = createServer();
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address() as AddressInfo;
+  await new Promise((resolve) => server.close(resolve));
+  return port;
+}
+
+test('a request answered while the service is still starting never gets addresses without their origin', async () => {
+  const cases = [
+    { name: 'fixed ports: the right addresses at once', fixedRelease: true, status: 200 },
+    { name: 'a release port the system picks: refused until it is known', fixedRelease: false, status: 503 },
+  ];
+  for (const { name, fixedRelease, status } of cases) {
+    const apiPort = await freePort();
+    const releasePort = fixedRelease ? await freePort() : 0;
+    // The API already listens when the release host starts to: ask for the configuration right
+    // then, and let the release host listen only once the answer is in.
+    const original = HttpsServer.prototype.listen;
+    let early: Promise<{ status: number; body: Record<string, string> }> | undefined;
+    const listen = mock.method(HttpsServer.prototype, 'listen', function (this: HttpsServer, ...args: unknown[]) {
+      early = fetch(`http://127.0.0.1:${apiPort}/api/config`).then(async (r) => ({ status: r.status, body: await r.json() }));
+      void early.finally(() => original.apply(this, args as Parameters<typeof original>));
+      return this;
+    });
+    const s = await startService({ apiPort, releasePort }).finally(() => listen.mock.restore());
+    try {
+      const answer = await early!;
+      assert.equal(answer.status, status, name);
+      if (status === 200) {
+        assert.equal(answer.body.signInUrl, `http://localhost:${apiPort}/sign-in`, name);
+        assert.equal(answer.body.callbackUrl, `http://127.0.0.1:${apiPort}/auth/callback?redirect=desktop`, name);
+      } else {
+        assert.equal(typeof answer.body.error, 'string', name);
+      }
+      const later = (await (await s.fetch('/api/config')).json()) as Record<string, string>;
+      assert.equal(later.pricingUrl, `${s.base}/pricing`, name);
+    } finally {
+      await s.running.stop();
+    }
   }
 });
