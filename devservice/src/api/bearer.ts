@@ -4,8 +4,9 @@ import { HttpError } from '../http/reply.ts';
 import type { Service } from '../service.ts';
 import type { Account } from '../state/accounts.ts';
 
+// The token is everything after "Bearer ": a sign-in token may hold spaces (a "+" in its link).
 export function bearerToken(request: Incoming): string | undefined {
-  const match = /^Bearer ([^\s]+)$/i.exec(request.headers.authorization ?? '');
+  const match = /^Bearer (.+)$/is.exec(request.headers.authorization ?? '');
   return match?.[1];
 }
 
