@@ -25,6 +25,11 @@ export async function serviceLog(): Promise<LoggedRequest[]> {
   return (await fetch(`${SERVICE}/__control/log`)).json() as Promise<LoggedRequest[]>;
 }
 
+/** The logged requests to a path, without the browser's CORS preflights that the log holds too. */
+export async function requestsTo(path: string): Promise<LoggedRequest[]> {
+  return (await serviceLog()).filter((entry) => entry.path === path && entry.method !== 'OPTIONS');
+}
+
 /** What the hosted pages and the callback do in a browser: sign in, end at the lucidra:// link. */
 export async function signInLink(signInAddress: string, email = 'reader@example.com'): Promise<string> {
   const redirectUrl = new URL(signInAddress).searchParams.get('redirect_url')!;

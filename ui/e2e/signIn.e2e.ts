@@ -1,6 +1,6 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { launchChromium, UI_ORIGIN, type Chromium, type UiPage } from './browser';
-import { resetService, serviceLog, SIGN_IN_ADDRESS, signInLink } from './service';
+import { requestsTo, resetService, serviceLog, SIGN_IN_ADDRESS, signInLink } from './service';
 
 let chromium: Chromium;
 let ui: UiPage | undefined;
@@ -17,7 +17,7 @@ afterEach(() => {
 
 const heading = () => ui!.page.getByRole('heading').textContent();
 const storedEntry = () => ui!.page.evaluate(() => localStorage.getItem('lucidra-store'));
-const exchanges = async () => (await serviceLog()).filter((entry) => entry.path === '/api/auth/desktop-token');
+const exchanges = () => requestsTo('/api/auth/desktop-token');
 
 describe('sign-in through the browser', () => {
   it('first start → welcome → sign-in → a deep link → signed in on "/"', async () => {
@@ -52,7 +52,7 @@ describe('sign-in through the browser', () => {
     expect(await storedEntry()).not.toContain(desktopToken!);
     expect(JSON.parse((await storedEntry())!).state.isSignedIn).toBe(true);
     await expect
-      .poll(async () => (await serviceLog()).find((entry) => entry.path === '/api/billing/status')?.headers.authorization)
+      .poll(async () => (await requestsTo('/api/billing/status'))[0]?.headers.authorization)
       .toBe(`Bearer ${desktopToken}`);
     await expect.poll(() => ui!.calls('shortcut.register')).toHaveLength(1);
 
@@ -130,7 +130,7 @@ describe('signing out', () => {
       usageLimit: 0,
       hasSeenWelcome: true,
     });
-    const [status] = (await serviceLog()).filter((entry) => entry.path === '/api/billing/status');
+    const [status] = await requestsTo('/api/billing/status');
     expect(status.headers.authorization).toBe('Bearer revoked-desktop-token');
     // The shortcut of the panel route went with it.
     await expect.poll(async () => (await ui!.calls()).filter((c) => c.cmd.startsWith('shortcut.')).map((c) => c.cmd)).toEqual([

@@ -1,6 +1,6 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { launchChromium, type Chromium, type UiPage } from './browser';
-import { desktopToken, resetService, serviceLog, SIGN_IN_ADDRESS } from './service';
+import { desktopToken, requestsTo, resetService, SIGN_IN_ADDRESS } from './service';
 
 let chromium: Chromium;
 let ui: UiPage | undefined;
@@ -16,7 +16,7 @@ afterEach(() => {
   ui = undefined;
 });
 
-const usageRequests = async () => (await serviceLog()).filter((entry) => entry.path === '/api/billing/status').length;
+const usageRequests = async () => (await requestsTo('/api/billing/status')).length;
 
 const UPDATE = { rid: 7, currentVersion: '1.0.0', version: '1.0.1', date: null, body: 'Fixes' };
 
