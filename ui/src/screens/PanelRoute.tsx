@@ -35,6 +35,7 @@ export function PanelRoute() {
         </span>
       </header>
       <section class="panel-body">
+        {/* A stand-in line: the panel screen replaces it. */}
         <p class="muted" data-testid="usage">
           {usageCount} of {usageLimit} simplifications used this month
         </p>

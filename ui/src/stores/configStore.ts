@@ -1,5 +1,5 @@
 import { createStore } from 'zustand/vanilla';
-import { ACCOUNTS_ORIGIN, SERVICE_ORIGIN } from '../config';
+import { ACCOUNTS_ORIGIN, APP_VERSION, SERVICE_ORIGIN } from '../config';
 
 export interface ConfigState {
   signInUrl: string;
@@ -31,7 +31,7 @@ export function createConfigStore(getConfig: () => Promise<Record<string, unknow
     termsUrl: `${SERVICE_ORIGIN}/terms`,
     privacyUrl: `${SERVICE_ORIGIN}/privacy`,
     callbackUrl: `${SERVICE_ORIGIN}/auth/callback?redirect=desktop`,
-    latestVersion: '1.0.0',
+    latestVersion: APP_VERSION,
     loaded: false,
     fetchConfig: async () => {
       let answer: Record<string, unknown>;
