@@ -57,7 +57,6 @@ class Shell {
   void quit(int status);
 
   const manifest::AppContext& context() const { return context_; }
-  WebContext& web_context() { return *web_context_; }
   Bridge& bridge() { return *bridge_; }
   Events& events() { return *events_; }
 
@@ -71,12 +70,6 @@ class Shell {
   void on_page_gone(std::function<void(const std::string& label)> callback);
 
   const CommandDispatcher& dispatcher() const { return dispatcher_; }
-  template <class T>
-  T* service() {
-    for (auto& s : services_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
-  }
 
  private:
   void forget_window(const std::string& label);

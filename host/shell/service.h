@@ -17,10 +17,6 @@ class Service {
   virtual std::expected<void, std::string> init(Shell& shell) = 0;
 };
 
-}  // namespace lucidra::shell
-
-namespace lucidra::shell {
-
 // A service whose facility needs no set-up.
 class EmptyService : public Service {
  public:
