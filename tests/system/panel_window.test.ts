@@ -1,5 +1,8 @@
 // The panel window at start: its placement and decorations, and its page under the policy.
 import assert from 'node:assert/strict';
+import { once } from 'node:events';
+import http from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { after, before, test } from 'node:test';
 import { startDisplay, type Display } from './harness/display.ts';
 import { Program } from './harness/program.ts';
@@ -47,6 +50,31 @@ test('the page is served from the UI origin and its policy refuses inline script
   `);
   assert.equal(outcome.ran, false, 'an inline script ran despite the policy');
   assert.match(outcome.violated, /script-src/);
+});
+
+test('the policy refuses a fetch to an origin outside connect-src', async () => {
+  // A server that would answer anyone, so only the policy can stop the request.
+  let requests = 0;
+  const server = http.createServer((_req, res) => {
+    requests++;
+    res.writeHead(200, { 'access-control-allow-origin': '*' }).end('open');
+  });
+  server.listen(0, '127.0.0.1');
+  await once(server, 'listening');
+  try {
+    const url = `http://127.0.0.1:${(server.address() as AddressInfo).port}/data`;
+    const outcome = await program.driver.executeAsync<{ result: string; violated: string }>(`
+      const [url, done] = arguments;
+      let violated = '';
+      document.addEventListener('securitypolicyviolation', (e) => { violated = e.violatedDirective; });
+      fetch(url).then(() => 'fetched', () => 'refused')
+        .then((result) => setTimeout(() => done({ result, violated }), 100));
+    `, url);
+    assert.deepEqual(outcome, { result: 'refused', violated: 'connect-src' });
+    assert.equal(requests, 0);
+  } finally {
+    server.close();
+  }
 });
 
 test('the page reaches the host over the bridge', async () => {
