@@ -1,9 +1,7 @@
 #include "shell/web_context.h"
 
-#include <cstdlib>
 #include <string_view>
 
-#include "build_settings.h"
 #include "manifest/asset_server.h"
 #include "shell/automation.h"
 #include "shell/drag_region.h"
