@@ -118,7 +118,7 @@ test('a press on a drag region moves the frameless panel; a press on its button 
 test('without a display the program stops with status 101 and says why', async () => {
   const { spawnSync } = await import('node:child_process');
   const { executable } = await import('./harness/program.ts');
-  const env = { ...process.env, GDK_BACKEND: 'x11' };
+  const env: NodeJS.ProcessEnv = { ...process.env, GDK_BACKEND: 'x11' };
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;
   const r = spawnSync(executable, [], { env, encoding: 'utf8', timeout: 20000 });

@@ -31,12 +31,17 @@ export async function stop(p: Started | undefined, timeoutMs = 5000): Promise<vo
 
 // Runs a command to completion and gives its standard output.
 export async function run(command: string, args: string[], env?: NodeJS.ProcessEnv, input?: string): Promise<string> {
-  const child = spawn(command, args, { env: env ?? process.env, stdio: ['pipe', 'pipe', 'pipe'] });
+  const child = spawn(command, args, { env: env ?? process.env, stdio: [input === undefined ? 'ignore' : 'pipe', 'pipe', 'pipe'] });
   let out = '';
   let err = '';
-  child.stdout.on('data', (d) => (out += d));
-  child.stderr.on('data', (d) => (err += d));
-  child.stdin.end(input ?? '');
+  child.stdout!.on('data', (d) => (out += d));
+  child.stderr!.on('data', (d) => (err += d));
+  if (input !== undefined) {
+    // A tool may exit before reading all of its input; its exit status tells the outcome, not EPIPE.
+    child.stdin!.on('error', () => {});
+    child.stdin!.end(input);
+  }
+  // 'exit', not 'close': xclip -i leaves a child behind that keeps the output pipes open.
   const [code] = (await once(child, 'exit')) as [number | null];
   if (code !== 0) throw new Error(`${command} ${args.join(' ')} failed (${code}): ${err.trim()}`);
   return out;
