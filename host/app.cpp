@@ -3,29 +3,35 @@
 #include <cstdlib>
 #include <optional>
 
-#include "fatal.h"
+#include "base/fatal.h"
+#include "host_commands.h"
+#include "platform/shortcut_grabber.h"
 #include "platform/thread.h"
-#include "commands.h"
-#include "shell/application.h"
-#include "shell/automation.h"
+#include "platform/token_store.h"
 #include "shell/clipboard_service.h"
+#include "shell/gtk/automation.h"
+#include "shell/gtk/gtk_backend.h"
 #include "shell/opener_service.h"
+#include "shell/shell.h"
 #include "shell/shortcut_service.h"
 #include "shell/window.h"
 
 namespace lucidra {
 namespace {
 
+// The generated context is built in one deep call over the compiled-in tables; the main
+// thread's stack is 1 MiB on Windows, so the context gets a thread with a stack of its own,
+// large enough on every platform, while the main thread waits.
 constexpr std::size_t context_stack_bytes = 8 * 1024 * 1024;
 
 manifest::AppContext build_context_on_large_stack() {
   std::optional<std::expected<manifest::AppContext, std::string>> built;
   if (!platform::run_on_thread_with_stack(context_stack_bytes,
                                           [&] { built = manifest::build_context(); }))
-    fatal("unable to create thread with 8MiB stack");
+    base::fatal("unable to create thread with 8MiB stack");
   if (!built || !*built)
-    fatal("the generated application context failed during its creation: " +
-          (built ? built->error() : std::string("no result")));
+    base::fatal("the generated application context failed during its creation: " +
+                (built ? built->error() : std::string("no result")));
   return std::move(**built);
 }
 
@@ -47,17 +53,21 @@ void run() {
   // single instance, process and updater have nothing to set up yet.
   builder.service(std::make_unique<shell::EmptyService>("deep-link"))
       .service(std::make_unique<shell::EmptyService>("single-instance"))
-      .service(std::make_unique<shell::ShortcutService>())
+      .service(std::make_unique<shell::ShortcutService>(platform::make_shortcut_grabber))
       .service(std::make_unique<shell::ClipboardService>())
       .service(std::make_unique<shell::EmptyService>("process"))
       .service(std::make_unique<shell::OpenerService>())
       .service(std::make_unique<shell::EmptyService>("updater"));
-  builder.command_dispatcher(dispatch_command).setup(setup);
+  builder.setup(setup);
 
-  shell::Shell app(std::move(builder), build_context_on_large_stack());
-  shell::install_automation_hooks(app);
+  manifest::AppContext context = build_context_on_large_stack();
+  const std::unique_ptr<platform::TokenStore> tokens = platform::make_token_store(context.identifier);
+  shell::Shell app(std::move(builder), std::move(context),
+                   std::make_unique<shell::gtk::GtkBackend>());
+  add_host_commands(app, *tokens);
+  shell::gtk::install_automation_hooks(app);
   auto status = app.run();
-  if (!status) fatal("error while running Lucidra Desktop: " + status.error());
+  if (!status) base::fatal("error while running Lucidra Desktop: " + status.error());
   std::exit(*status);
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "manifest/csp.h"
-#include "utf8.h"
+#include "base/utf8.h"
 
 namespace lucidra::manifest {
 namespace {
@@ -52,7 +52,7 @@ std::string percent_decode_lossy(std::string_view text) {
       bytes += text[i];
     }
   }
-  return to_valid_utf8(bytes);
+  return base::to_valid_utf8(bytes);
 }
 
 std::expected<AssetResponse, std::string> serve_asset(const AssetSet& set, std::string_view policy,

@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-namespace lucidra {
+namespace lucidra::manifest {
 namespace {
 
 // Every grant here has the local context: it covers pages of the UI origin only.
@@ -96,4 +96,4 @@ std::string refusal_text(std::string_view operation) {
   return "Command " + std::string(operation) + " not allowed by ACL";
 }
 
-}  // namespace lucidra
+}  // namespace lucidra::manifest

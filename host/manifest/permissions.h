@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace lucidra {
+namespace lucidra::manifest {
 
 // True when a grant of `operation` fits the calling page: its context (only pages of the UI
 // origin, `local_origin`, hold grants) and a window pattern matching `window_label` or a
@@ -20,4 +20,4 @@ bool label_matches(std::string_view pattern, std::string_view label);
 // The error a refused call answers with.
 std::string refusal_text(std::string_view operation);
 
-}  // namespace lucidra
+}  // namespace lucidra::manifest

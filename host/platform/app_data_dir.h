@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <optional>
 
-namespace lucidra {
+namespace lucidra::platform {
 
 std::optional<std::filesystem::path> roaming_app_data_dir();
 
-}  // namespace lucidra
+}  // namespace lucidra::platform

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace lucidra {
+namespace lucidra::platform {
 
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path);
 
@@ -16,4 +16,4 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
 std::expected<void, std::string> replace_file(const std::filesystem::path& path,
                                               std::string_view content);
 
-}  // namespace lucidra
+}  // namespace lucidra::platform

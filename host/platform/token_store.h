@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace lucidra {
+namespace lucidra::platform {
 
 class TokenStore {
  public:
@@ -25,4 +25,4 @@ class TokenStore {
 // One store per application, named by its identifier (e.g. "com.brennoc.lucidra-desktop").
 std::unique_ptr<TokenStore> make_token_store(std::string_view identifier);
 
-}  // namespace lucidra
+}  // namespace lucidra::platform

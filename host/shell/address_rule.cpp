@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace lucidra {
+namespace lucidra::shell {
 namespace {
 
 constexpr std::array<std::string_view, 4> kPrefixes{"http://", "https://", "mailto:", "tel:"};
@@ -25,4 +25,4 @@ bool openable_address(std::string_view url) {
   return false;
 }
 
-}  // namespace lucidra
+}  // namespace lucidra::shell

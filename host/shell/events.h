@@ -3,8 +3,6 @@
 // also hears "window-focus" when its window gains or loses the keyboard focus.
 #pragma once
 
-#include <gtk/gtk.h>
-
 #include <map>
 #include <set>
 #include <string>
@@ -13,17 +11,14 @@
 
 namespace lucidra::shell {
 
-class Bridge;
+class CommandTable;
 class Shell;
-class Window;
 
 class Events {
  public:
   explicit Events(Shell& shell);
 
-  void add_operations(Bridge& bridge);
-  // Starts following the page and the focus of a new window.
-  void attach(Window& window);
+  void add_operations(CommandTable& commands);
 
   // To every page that listens to `event`.
   void emit(const std::string& event, const nlohmann::json& payload);
@@ -31,8 +26,6 @@ class Events {
   bool emit_to(const std::string& label, const std::string& event, const nlohmann::json& payload);
 
  private:
-  static gboolean on_focus(GtkWidget* widget, GdkEventFocus* event, gpointer self);
-
   Shell& shell_;
   std::map<std::string, std::set<std::string>, std::less<>> listeners_;  // window label → events
 };

@@ -2,20 +2,20 @@
 
 #include "platform/url_opener.h"
 #include "shell/address_rule.h"
-#include "shell/bridge.h"
+#include "shell/command_args.h"
+#include "shell/shell.h"
 
 namespace lucidra::shell {
 
 std::expected<void, std::string> OpenerService::init(Shell& shell) {
-  shell.bridge().add_operation("opener.open_url", Bridge::SyncOperation([](const CommandCall& call) -> CommandResult {
-    if (!call.args.contains("url") || !call.args["url"].is_string())
-      return std::unexpected(std::string("invalid args `url` for command `opener.open_url`: expected a string"));
-    const std::string url = call.args["url"];
-    if (!openable_address(url)) return std::unexpected("Not allowed to open the address " + url);
-    if (auto opened = platform::open_in_default_handler(url); !opened)
+  shell.commands().add("opener.open_url", Access::granted, [](const CommandCall& call) -> CommandResult {
+    auto url = CommandArgs(call).string("url");
+    if (!url) return std::unexpected(url.error());
+    if (!openable_address(*url)) return std::unexpected("Not allowed to open the address " + *url);
+    if (auto opened = platform::open_in_default_handler(*url); !opened)
       return std::unexpected(opened.error());
     return nullptr;
-  }));
+  });
   return {};
 }
 

@@ -1,6 +1,6 @@
 #include "shell/settings_window.h"
 
-#include "shell/application.h"
+#include "shell/shell.h"
 #include "shell/window.h"
 
 namespace lucidra::shell {

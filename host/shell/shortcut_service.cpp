@@ -3,37 +3,24 @@
 #include <algorithm>
 
 #include "shell/bridge.h"
+#include "shell/command_args.h"
+#include "shell/shell.h"
 #include "shell/window.h"
 
 namespace lucidra::shell {
-namespace {
-
-std::expected<std::vector<std::string>, std::string> shortcut_list(const CommandCall& call) {
-  const auto& list = call.args.contains("shortcuts") ? call.args["shortcuts"] : nlohmann::json();
-  std::vector<std::string> texts;
-  if (list.is_array())
-    for (const auto& item : list)
-      if (item.is_string()) texts.push_back(item);
-  if (!list.is_array() || texts.size() != list.size())
-    return std::unexpected("invalid args `shortcuts` for command `" + call.name +
-                           "`: expected an array of strings");
-  return texts;
-}
-
-}  // namespace
 
 std::expected<void, std::string> ShortcutService::init(Shell& shell) {
   shell_ = &shell;
-  auto hotkeys = platform::make_global_hotkeys([this](int id, bool pressed) { deliver(id, pressed); });
-  if (hotkeys)
-    hotkeys_ = std::move(*hotkeys);
+  auto grabber = make_grabber_([this](int id, bool pressed) { deliver(id, pressed); });
+  if (grabber)
+    grabber_ = std::move(*grabber);
   else
-    unavailable_ = hotkeys.error();  // the program runs on without global shortcuts
+    unavailable_ = grabber.error();  // the program runs on without global shortcuts
 
-  shell.bridge().add_operation("shortcut.register", Bridge::SyncOperation(
-      [this](const CommandCall& call) { return register_all(call); }));
-  shell.bridge().add_operation("shortcut.unregister", Bridge::SyncOperation(
-      [this](const CommandCall& call) { return unregister_all(call); }));
+  shell.commands().add("shortcut.register", Access::granted,
+                       [this](const CommandCall& call) { return register_all(call); });
+  shell.commands().add("shortcut.unregister", Access::granted,
+                       [this](const CommandCall& call) { return unregister_all(call); });
   shell.on_page_gone([this](const std::string& label) {
     std::vector<int> gone;
     for (const auto& [id, r] : registrations_)
@@ -44,42 +31,45 @@ std::expected<void, std::string> ShortcutService::init(Shell& shell) {
 }
 
 CommandResult ShortcutService::register_all(const CommandCall& call) {
-  auto texts = shortcut_list(call);
+  const CommandArgs args(call);
+  auto texts = args.strings("shortcuts");
   if (!texts) return std::unexpected(texts.error());
-  if (!call.args.contains("channel")) return std::unexpected(std::string("invalid args `channel` for command `shortcut.register`: missing"));
-  if (!hotkeys_) return std::unexpected(unavailable_);
+  auto channel = args.value("channel");
+  if (!channel) return std::unexpected(channel.error());
+  if (!grabber_) return std::unexpected(unavailable_);
 
   // All or nothing: check every text before grabbing any.
-  std::vector<std::pair<std::string, Accelerator>> wanted;
+  std::vector<std::pair<std::string, base::Shortcut>> wanted;
   for (const auto& text : *texts) {
-    auto accelerator = parse_accelerator(text);
-    if (!accelerator) return std::unexpected(accelerator.error());
-    const bool twice = std::any_of(wanted.begin(), wanted.end(), [&](const auto& w) { return w.second == *accelerator; });
-    if (twice || ids_.contains(canonical_text(*accelerator)))
+    auto shortcut = base::parse_shortcut(text);
+    if (!shortcut) return std::unexpected(shortcut.error());
+    const bool twice = std::any_of(wanted.begin(), wanted.end(),
+                                   [&](const auto& w) { return w.second == *shortcut; });
+    if (twice || ids_.contains(base::canonical_text(*shortcut)))
       return std::unexpected("the shortcut " + text + " is already registered");
-    wanted.emplace_back(text, *accelerator);
+    wanted.emplace_back(text, *shortcut);
   }
   std::vector<int> done;
-  for (const auto& [text, accelerator] : wanted) {
+  for (const auto& [text, shortcut] : wanted) {
     const int id = next_id_++;
-    if (auto grabbed = hotkeys_->grab(id, accelerator); !grabbed) {
+    if (auto grabbed = grabber_->grab(id, shortcut); !grabbed) {
       for (int d : done) release(d);
       return std::unexpected("cannot register " + text + ": " + grabbed.error());
     }
-    ids_[canonical_text(accelerator)] = id;
-    registrations_[id] = {text, call.window.label(), call.args["channel"]};
+    ids_[base::canonical_text(shortcut)] = id;
+    registrations_[id] = {text, call.window.label(), *channel};
     done.push_back(id);
   }
   return nullptr;
 }
 
 CommandResult ShortcutService::unregister_all(const CommandCall& call) {
-  auto texts = shortcut_list(call);
+  auto texts = CommandArgs(call).strings("shortcuts");
   if (!texts) return std::unexpected(texts.error());
   for (const auto& text : *texts) {
-    auto accelerator = parse_accelerator(text);
-    if (!accelerator) return std::unexpected(accelerator.error());
-    auto it = ids_.find(canonical_text(*accelerator));
+    auto shortcut = base::parse_shortcut(text);
+    if (!shortcut) return std::unexpected(shortcut.error());
+    auto it = ids_.find(base::canonical_text(*shortcut));
     if (it == ids_.end()) return std::unexpected("the shortcut " + text + " is not registered");
     release(it->second);
   }
@@ -87,7 +77,7 @@ CommandResult ShortcutService::unregister_all(const CommandCall& call) {
 }
 
 void ShortcutService::release(int id) {
-  if (hotkeys_) hotkeys_->release(id);
+  if (grabber_) grabber_->release(id);
   registrations_.erase(id);
   std::erase_if(ids_, [id](const auto& entry) { return entry.second == id; });
 }
@@ -96,9 +86,9 @@ void ShortcutService::deliver(int id, bool pressed) {
   auto it = registrations_.find(id);
   if (it == registrations_.end()) return;
   if (Window* w = shell_->window(it->second.window))
-    Bridge::deliver(*w, {{"channel", it->second.channel},
-                         {"payload", {{"shortcut", it->second.text},
-                                      {"state", pressed ? "Pressed" : "Released"}}}});
+    shell::deliver(*w, {{"channel", it->second.channel},
+                        {"payload", {{"shortcut", it->second.text},
+                                     {"state", pressed ? "Pressed" : "Released"}}}});
 }
 
 }  // namespace lucidra::shell

@@ -1,6 +1,6 @@
 #include "shell/window_operations.h"
 
-#include "shell/bridge.h"
+#include "shell/command_table.h"
 #include "shell/window.h"
 
 namespace lucidra::shell {
@@ -10,7 +10,7 @@ using Action = std::expected<void, std::string> (Window::*)();
 
 }  // namespace
 
-void add_window_operations(Bridge& bridge) {
+void add_window_operations(CommandTable& commands) {
   const std::pair<const char*, Action> actions[] = {
       {"window.show", &Window::show},
       {"window.hide", &Window::hide},
@@ -20,16 +20,16 @@ void add_window_operations(Bridge& bridge) {
       {"window.toggle_maximize", &Window::toggle_maximize},
   };
   for (auto [name, action] : actions) {
-    bridge.add_operation(name, Bridge::SyncOperation([action](const CommandCall& call) -> CommandResult {
+    commands.add(name, Access::granted, [action](const CommandCall& call) -> CommandResult {
       if (auto done = (call.window.*action)(); !done) return std::unexpected(done.error());
       return nullptr;
-    }));
+    });
   }
-  bridge.add_operation("window.is_visible", Bridge::SyncOperation([](const CommandCall& call) -> CommandResult {
+  commands.add("window.is_visible", Access::granted, [](const CommandCall& call) -> CommandResult {
     auto visible = call.window.is_visible();
     if (!visible) return std::unexpected(visible.error());
     return *visible;
-  }));
+  });
 }
 
 }  // namespace lucidra::shell

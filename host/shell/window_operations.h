@@ -4,8 +4,8 @@
 
 namespace lucidra::shell {
 
-class Bridge;
+class CommandTable;
 
-void add_window_operations(Bridge& bridge);
+void add_window_operations(CommandTable& commands);
 
 }  // namespace lucidra::shell

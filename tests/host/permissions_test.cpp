@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lucidra {
+namespace lucidra::manifest {
 namespace {
 
 constexpr const char* kOperations[] = {
@@ -62,4 +62,4 @@ TEST(Permissions, RefusalTextNamesTheOperation) {
 }
 
 }  // namespace
-}  // namespace lucidra
+}  // namespace lucidra::manifest

@@ -8,7 +8,7 @@
 
 #include "temp_home.h"
 
-namespace lucidra {
+namespace lucidra::platform {
 namespace {
 
 using ::testing::HasSubstr;
@@ -105,4 +105,4 @@ TEST(TokenStoreSecretService, RoundTripThroughTheKeyring) {
 }
 
 }  // namespace
-}  // namespace lucidra
+}  // namespace lucidra::platform

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "config.h"
+#include "settings/app_config.h"
 #include "platform/app_data_dir.h"
 #include "platform/file_io.h"
 #include "platform/token_store.h"
@@ -22,7 +22,7 @@ void check(bool ok, const char* what, const std::string& detail = {}) {
 }
 
 void app_data_folder() {
-  auto folder = lucidra::roaming_app_data_dir();
+  auto folder = lucidra::platform::roaming_app_data_dir();
   check(folder.has_value(), "the roaming app-data folder is known");
   if (!folder) return;
   check(std::filesystem::is_directory(*folder), "it exists", folder->string());
@@ -30,33 +30,33 @@ void app_data_folder() {
   std::error_code ec;
   check(appdata && std::filesystem::equivalent(*folder, appdata, ec),
         "it is the folder APPDATA names", appdata ? appdata : "APPDATA unset");
-  check(lucidra::config_path() == *folder / "lucidra-desktop" / "config.json",
-        "the settings file lives in lucidra-desktop", lucidra::config_path().string());
+  check(lucidra::settings::config_path() == *folder / "lucidra-desktop" / "config.json",
+        "the settings file lives in lucidra-desktop", lucidra::settings::config_path().string());
   check(std::filesystem::is_directory(*folder / "lucidra-desktop"),
         "the settings folder is created");
 }
 
 void settings_round_trip() {
-  auto path = lucidra::config_path();
+  auto path = lucidra::settings::config_path();
   std::filesystem::remove(path);
-  auto defaults = lucidra::read_config();
-  check(defaults && *defaults == lucidra::AppConfig{}, "a missing file reads as the defaults",
+  auto defaults = lucidra::settings::read_config();
+  check(defaults && *defaults == lucidra::settings::AppConfig{}, "a missing file reads as the defaults",
         defaults ? "" : defaults.error());
   check(!std::filesystem::exists(path), "reading does not create the file");
 
-  const lucidra::AppConfig first{"Alt+F5", "say \"hi\"\nnaïve"};
-  auto written = lucidra::write_config(first);
+  const lucidra::settings::AppConfig first{"Alt+F5", "say \"hi\"\nnaïve"};
+  auto written = lucidra::settings::write_config(first);
   check(written.has_value(), "the settings file is written", written ? "" : written.error());
-  auto content = lucidra::read_file(path);
-  check(content && *content == lucidra::format_app_config(first), "its bytes are the written form");
-  auto back = lucidra::read_config();
+  auto content = lucidra::platform::read_file(path);
+  check(content && *content == lucidra::settings::format_app_config(first), "its bytes are the written form");
+  auto back = lucidra::settings::read_config();
   check(back && *back == first, "it reads back unchanged", back ? "" : back.error());
 
   // The second write replaces an existing file, which the rename must allow.
-  auto replaced = lucidra::write_config(lucidra::AppConfig{});
+  auto replaced = lucidra::settings::write_config(lucidra::settings::AppConfig{});
   check(replaced.has_value(), "an existing file is replaced", replaced ? "" : replaced.error());
-  back = lucidra::read_config();
-  check(back && *back == lucidra::AppConfig{}, "the replacement reads back");
+  back = lucidra::settings::read_config();
+  check(back && *back == lucidra::settings::AppConfig{}, "the replacement reads back");
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
     ++entries;
@@ -64,13 +64,13 @@ void settings_round_trip() {
 
   // A file held open without delete sharing cannot be replaced: the write fails and leaves it
   // as it was.
-  const auto before = lucidra::read_file(path);
+  const auto before = lucidra::platform::read_file(path);
   HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  auto refused = lucidra::write_config(first);
+  auto refused = lucidra::settings::write_config(first);
   CloseHandle(held);
   check(!refused.has_value(), "a failed write gives the OS error text",
         refused ? "write succeeded" : refused.error());
-  check(before && lucidra::read_file(path) == *before, "and keeps the previous content");
+  check(before && lucidra::platform::read_file(path) == *before, "and keeps the previous content");
   entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
     ++entries;
@@ -78,7 +78,7 @@ void settings_round_trip() {
 
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
-  auto unreadable = lucidra::read_config();
+  auto unreadable = lucidra::settings::read_config();
   check(!unreadable && unreadable.error().find(" (os error ") != std::string::npos,
         "an unreadable file gives the OS error text",
         unreadable ? "read succeeded" : unreadable.error());
@@ -86,7 +86,7 @@ void settings_round_trip() {
 }
 
 void token_round_trip() {
-  auto store = lucidra::make_token_store("com.brennoc.lucidra-desktop.test");
+  auto store = lucidra::platform::make_token_store("com.brennoc.lucidra-desktop.test");
   auto removed = store->remove();
   check(removed.has_value(), "removing when nothing is stored succeeds",
         removed ? "" : removed.error());
@@ -102,7 +102,7 @@ void token_round_trip() {
   const std::string long_token(2000, 'k');
   set = store->set(long_token);
   check(set.has_value(), "a second token replaces the first", set ? "" : set.error());
-  got = lucidra::make_token_store("com.brennoc.lucidra-desktop.test")->get();
+  got = lucidra::platform::make_token_store("com.brennoc.lucidra-desktop.test")->get();
   check(got && got->value_or("") == long_token, "a new store reads the replacement");
 
   auto too_long = store->set(std::string(4000, 'k'));

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace lucidra {
+namespace lucidra::platform {
 namespace {
 
 // The XDG rules ignore relative values: they would depend on the current directory.
@@ -22,4 +22,4 @@ std::optional<std::filesystem::path> roaming_app_data_dir() {
   return std::nullopt;
 }
 
-}  // namespace lucidra
+}  // namespace lucidra::platform

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace lucidra {
+namespace lucidra::platform {
 namespace {
 
 std::string os_error_text(int error) {
@@ -84,4 +84,4 @@ std::expected<void, std::string> replace_file(const std::filesystem::path& path,
   return {};
 }
 
-}  // namespace lucidra
+}  // namespace lucidra::platform

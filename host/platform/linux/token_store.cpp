@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-namespace lucidra {
+namespace lucidra::platform {
 namespace {
 
 constexpr const char* kUserAttribute = "user";
@@ -90,4 +90,4 @@ std::unique_ptr<TokenStore> make_token_store(std::string_view identifier) {
   return std::make_unique<SecretServiceStore>(identifier);
 }
 
-}  // namespace lucidra
+}  // namespace lucidra::platform

@@ -2,7 +2,7 @@
 
 #include <shlobj.h>
 
-namespace lucidra {
+namespace lucidra::platform {
 
 std::optional<std::filesystem::path> roaming_app_data_dir() {
   PWSTR folder = nullptr;
@@ -13,4 +13,4 @@ std::optional<std::filesystem::path> roaming_app_data_dir() {
   return path;
 }
 
-}  // namespace lucidra
+}  // namespace lucidra::platform

@@ -2,7 +2,7 @@
 
 #include "platform/windows/os_text.h"
 
-namespace lucidra {
+namespace lucidra::platform {
 namespace {
 
 class Handle {
@@ -72,4 +72,4 @@ std::expected<void, std::string> replace_file(const std::filesystem::path& path,
   return {};
 }
 
-}  // namespace lucidra
+}  // namespace lucidra::platform

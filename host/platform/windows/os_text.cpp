@@ -1,6 +1,6 @@
 #include "platform/windows/os_text.h"
 
-namespace lucidra {
+namespace lucidra::platform {
 
 std::string to_utf8(std::wstring_view text) {
   if (text.empty()) return {};
@@ -35,4 +35,4 @@ std::string os_error_text(DWORD error) {
   return to_utf8(description) + " (os error " + std::to_string(error) + ")";
 }
 
-}  // namespace lucidra
+}  // namespace lucidra::platform

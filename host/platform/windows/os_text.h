@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-namespace lucidra {
+namespace lucidra::platform {
 
 std::string to_utf8(std::wstring_view text);
 std::wstring to_wide(std::string_view text);
 std::string os_error_text(DWORD error);
 
-}  // namespace lucidra
+}  // namespace lucidra::platform

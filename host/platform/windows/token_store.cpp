@@ -9,7 +9,7 @@
 
 #include "platform/windows/os_text.h"
 
-namespace lucidra {
+namespace lucidra::platform {
 namespace {
 
 // The blob limit of Windows 7 and later; mingw-w64's header still has the older 512. Wine
@@ -69,4 +69,4 @@ std::unique_ptr<TokenStore> make_token_store(std::string_view identifier) {
   return std::make_unique<CredentialStore>(identifier);
 }
 
-}  // namespace lucidra
+}  // namespace lucidra::platform

@@ -1,0 +1,48 @@
+// What the shell needs from a windowing backend: the display and the web views, windows made
+// from their records, the clipboard and the main loop. The GTK + WebKitGTK backend lives in
+// shell/gtk/.
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "manifest/context.h"
+#include "manifest/window_record.h"
+#include "shell/command_table.h"
+
+namespace lucidra::shell {
+
+class Clipboard;
+class Window;
+
+// What a window reports to the shell. Every call comes on the main thread.
+class WindowHooks {
+ public:
+  virtual ~WindowHooks() = default;
+  // A bridge message from the window's page; answer it through `reply`.
+  virtual void message(Window& window, const nlohmann::json& message, Reply reply) = 0;
+  virtual void focus_changed(Window& window, bool focused) = 0;
+  // The page goes away: it reloads or navigates.
+  virtual void page_gone(Window& window) = 0;
+  // The window is gone; the shell drops its object here, so the backend touches it no more.
+  virtual void destroyed(const std::string& label) = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Opens the display and builds what the windows share.
+  virtual std::expected<void, std::string> start(const manifest::AppContext& app) = 0;
+  virtual std::expected<std::unique_ptr<Window>, std::string> create_window(
+      const manifest::WindowRecord& record, WindowHooks& hooks) = 0;
+  virtual Clipboard& clipboard() = 0;
+  // Runs the loop until quit().
+  virtual void run() = 0;
+  virtual void quit() = 0;
+};
+
+}  // namespace lucidra::shell

@@ -1,0 +1,32 @@
+// The GTK 3 + WebKitGTK backend of the shell: the display, the shared web context, the windows,
+// the clipboard and the GTK main loop.
+#pragma once
+
+#include <memory>
+
+#include "shell/backend.h"
+#include "shell/gtk/gtk_clipboard.h"
+
+namespace lucidra::shell::gtk {
+
+class WebContext;
+
+class GtkBackend final : public Backend {
+ public:
+  GtkBackend();
+  ~GtkBackend() override;
+
+  std::expected<void, std::string> start(const manifest::AppContext& app) override;
+  std::expected<std::unique_ptr<Window>, std::string> create_window(
+      const manifest::WindowRecord& record, WindowHooks& hooks) override;
+  Clipboard& clipboard() override { return clipboard_; }
+  void run() override;
+  void quit() override;
+
+ private:
+  const manifest::AppContext* app_ = nullptr;
+  std::unique_ptr<WebContext> web_context_;
+  GtkClipboardAccess clipboard_;
+};
+
+}  // namespace lucidra::shell::gtk

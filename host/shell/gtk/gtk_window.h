@@ -1,0 +1,56 @@
+// A GTK top-level window holding one WebKit web view that shows a page of the UI origin.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "manifest/context.h"
+#include "shell/backend.h"
+#include "shell/gtk/glib_ptr.h"
+#include "shell/window.h"
+
+namespace lucidra::shell::gtk {
+
+class WebContext;
+
+class GtkWebWindow final : public Window {
+ public:
+  static std::expected<std::unique_ptr<GtkWebWindow>, std::string> create(
+      WebContext& web, const manifest::AppContext& app, const manifest::WindowRecord& record,
+      WindowHooks& hooks);
+  ~GtkWebWindow() override;
+  GtkWebWindow(const GtkWebWindow&) = delete;
+  GtkWebWindow& operator=(const GtkWebWindow&) = delete;
+
+  WebKitWebView* web_view() const { return view_; }
+
+  const std::string& label() const override { return label_; }
+  bool shows_ui_origin() const override;
+  std::expected<void, std::string> show() override;
+  std::expected<void, std::string> hide() override;
+  std::expected<void, std::string> set_focus() override;
+  std::expected<void, std::string> close() override;
+  std::expected<bool, std::string> is_visible() const override;
+  std::expected<void, std::string> start_dragging() override;
+  std::expected<void, std::string> toggle_maximize() override;
+  void run_script(const std::string& script) override;
+
+ private:
+  GtkWebWindow(std::string label, GtkWindow* window, WebKitWebView* view, WindowHooks& hooks);
+  void connect_signals();
+  std::expected<void, std::string> usable() const;
+
+  std::string label_;
+  GtkWindow* window_;  // owned by GTK's list of top-levels; destroyed with this object
+  WebKitWebView* view_;
+  WindowHooks& hooks_;
+  GObjectPtr<WebKitUserContentManager> content_;
+  gulong message_handler_ = 0;
+  bool destroyed_ = false;
+};
+
+}  // namespace lucidra::shell::gtk

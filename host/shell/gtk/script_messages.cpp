@@ -1,0 +1,62 @@
+#include "shell/gtk/script_messages.h"
+
+#include <memory>
+
+#include "shell/gtk/glib_ptr.h"
+
+namespace lucidra::shell::gtk {
+namespace {
+
+// Answers one script message; holds its reply and JS context until then.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~PendingReply() {
+    if (!sent_) webkit_script_message_reply_return_error_message(reply_.get(), "no answer");
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  void send(const CommandResult& result) {
+    if (sent_) return;
+    sent_ = true;
+    if (!result) {
+      webkit_script_message_reply_return_error_message(reply_.get(), result.error().c_str());
+      return;
+    }
+    const std::string json = result->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    GObjectPtr<JSCValue> value(jsc_value_new_from_json(context_.get(), json.c_str()));
+    webkit_script_message_reply_return_value(reply_.get(), value.get());
+  }
+
+ private:
+  GPtr<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply_;
+  GObjectPtr<JSCContext> context_;
+  bool sent_ = false;
+};
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                    gpointer handler) {
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  g_autofree char* text = jsc_value_to_json(value, 0);
+  const auto message = nlohmann::json::parse(text ? text : "", nullptr, false);
+  (*static_cast<MessageHandler*>(handler))(
+      message, [pending](CommandResult result) { pending->send(result); });
+  return TRUE;
+}
+
+}  // namespace
+
+gulong receive_script_messages(WebKitWebView* view, MessageHandler handler) {
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "lucidra",
+                                                                         nullptr);
+  return g_signal_connect_data(content, "script-message-with-reply-received::lucidra",
+                        G_CALLBACK(on_message), new MessageHandler(std::move(handler)),
+                        [](gpointer data, GClosure*) { delete static_cast<MessageHandler*>(data); },
+                        GConnectFlags{});
+}
+
+}  // namespace lucidra::shell::gtk

@@ -1,0 +1,14 @@
+// The private origin every page of the program lives at. WebKitGTK cannot serve http itself,
+// so the pages come from a custom scheme.
+#pragma once
+
+#include <string_view>
+
+namespace lucidra::shell::gtk {
+
+inline constexpr const char* ui_scheme = "lucidra-ui";
+inline constexpr const char* ui_origin = "lucidra-ui://localhost";
+
+bool is_ui_origin(std::string_view uri);
+
+}  // namespace lucidra::shell::gtk

@@ -1,0 +1,105 @@
+#include "shell/bridge.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "fake_backend.h"
+
+namespace lucidra::shell {
+namespace {
+
+using testing::FakeWindow;
+
+struct RouteCase {
+  const char* name;
+  const char* window;
+  bool ui_origin;
+  const char* message;  // JSON text; "not json" stands for a value that did not parse
+  std::optional<const char*> result;  // the JSON answer, or nothing when an error is expected
+  const char* error;
+};
+
+class BridgeRouting : public ::testing::TestWithParam<RouteCase> {
+ protected:
+  BridgeRouting() {
+    commands.add("echo", Access::any_page, [](const CommandCall& call) -> CommandResult {
+      return nlohmann::ordered_json{{"window", call.window.label()}, {"args", call.args}};
+    });
+    commands.add("window.show", Access::granted, [](const CommandCall&) -> CommandResult {
+      return "shown";
+    });
+    commands.add("window.hide", Access::granted, [](const CommandCall&) -> CommandResult {
+      return "hidden";
+    });
+  }
+  CommandTable commands;
+};
+
+TEST_P(BridgeRouting, AnswersEachMessageOnceWithItsResultOrError) {
+  const RouteCase& c = GetParam();
+  FakeWindow window(c.window, c.ui_origin);
+  const auto message = nlohmann::json::parse(c.message, nullptr, false);
+  int answers = 0;
+  CommandResult answer = std::unexpected(std::string("no answer"));
+  route_message(commands, window, message, [&](CommandResult result) {
+    ++answers;
+    answer = std::move(result);
+  });
+  ASSERT_EQ(answers, 1);
+  if (c.result) {
+    ASSERT_TRUE(answer.has_value()) << answer.error();
+    EXPECT_EQ(*answer, nlohmann::ordered_json::parse(*c.result));
+  } else {
+    ASSERT_FALSE(answer.has_value()) << answer->dump();
+    EXPECT_EQ(answer.error(), c.error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BridgeRouting,
+    ::testing::Values(
+        RouteCase{"host_command", "main", true, R"({"cmd":"echo","args":{"a":1}})",
+                  R"({"window":"main","args":{"a":1}})", ""},
+        RouteCase{"host_command_from_settings", "settings", true, R"({"cmd":"echo"})",
+                  R"({"window":"settings","args":{}})", ""},
+        RouteCase{"null_args_are_empty", "main", true, R"({"cmd":"echo","args":null})",
+                  R"({"window":"main","args":{}})", ""},
+        RouteCase{"granted_operation", "main", true, R"({"cmd":"window.show","args":{}})",
+                  R"("shown")", ""},
+        RouteCase{"settings_may_hide_itself", "settings", true, R"({"cmd":"window.hide"})",
+                  R"("hidden")", ""},
+        RouteCase{"other_origin", "main", false, R"({"cmd":"echo","args":{}})", std::nullopt,
+                  "calls are only accepted from the program's own pages"},
+        RouteCase{"not_an_object", "main", true, R"([1,2])", std::nullopt,
+                  "invalid bridge message: expected {cmd, args}"},
+        RouteCase{"not_json", "main", true, "not json", std::nullopt,
+                  "invalid bridge message: expected {cmd, args}"},
+        RouteCase{"cmd_not_a_string", "main", true, R"({"cmd":7})", std::nullopt,
+                  "invalid bridge message: expected {cmd, args}"},
+        RouteCase{"args_not_an_object", "main", true, R"({"cmd":"echo","args":[1]})",
+                  std::nullopt, "invalid args for command echo: expected an object"},
+        RouteCase{"unknown_dotted_name", "main", true, R"({"cmd":"window.set_size"})",
+                  std::nullopt, "Command window.set_size not allowed by ACL"},
+        RouteCase{"settings_outside_its_grants", "settings", true, R"({"cmd":"window.show"})",
+                  std::nullopt, "Command window.show not allowed by ACL"},
+        RouteCase{"settings_unanswered_operation", "settings", true,
+                  R"({"cmd":"updater.check"})", std::nullopt,
+                  "Command updater.check not allowed by ACL"},
+        RouteCase{"granted_but_unanswered", "main", true, R"({"cmd":"updater.check"})",
+                  std::nullopt, "Command updater.check not found"},
+        RouteCase{"unknown_host_command", "main", true, R"({"cmd":"format_disk"})",
+                  std::nullopt, "Command format_disk not found"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BridgeDelivery, HandsTheMessageToThePageAsJson) {
+  FakeWindow window("main");
+  deliver(window, {{"event", "deep-link-auth"}, {"payload", "lucidra://a\");alert(1)//"}});
+  ASSERT_EQ(window.scripts.size(), 1u);
+  EXPECT_EQ(window.scripts[0],
+            "window.__lucidra && window.__lucidra.receive("
+            R"({"event":"deep-link-auth","payload":"lucidra://a\");alert(1)//"});)");
+}
+
+}  // namespace
+}  // namespace lucidra::shell

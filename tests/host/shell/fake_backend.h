@@ -1,0 +1,70 @@
+// A backend without a display for the shell's unit tests: windows record the scripts their page
+// would run, the clipboard is a string, and the loop returns at once.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/backend.h"
+#include "shell/clipboard.h"
+#include "shell/window.h"
+
+namespace lucidra::shell::testing {
+
+class FakeWindow final : public Window {
+ public:
+  explicit FakeWindow(std::string label, bool ui_origin = true)
+      : label_(std::move(label)), ui_origin_(ui_origin) {}
+
+  const std::string& label() const override { return label_; }
+  bool shows_ui_origin() const override { return ui_origin_; }
+  std::expected<void, std::string> show() override { return set_visible(true); }
+  std::expected<void, std::string> hide() override { return set_visible(false); }
+  std::expected<void, std::string> set_focus() override { return {}; }
+  std::expected<void, std::string> close() override { return {}; }
+  std::expected<bool, std::string> is_visible() const override { return visible_; }
+  std::expected<void, std::string> start_dragging() override { return {}; }
+  std::expected<void, std::string> toggle_maximize() override { return {}; }
+  void run_script(const std::string& script) override { scripts.push_back(script); }
+
+  std::vector<std::string> scripts;
+
+ private:
+  std::expected<void, std::string> set_visible(bool visible) {
+    visible_ = visible;
+    return {};
+  }
+
+  std::string label_;
+  bool ui_origin_;
+  bool visible_ = false;
+};
+
+class FakeClipboard final : public Clipboard {
+ public:
+  void read_text(std::function<void(std::optional<std::string>)> done) override { done(text); }
+  void write_text(const std::string& value) override { text = value; }
+  std::optional<std::string> text;
+};
+
+class FakeBackend final : public Backend {
+ public:
+  std::expected<void, std::string> start(const manifest::AppContext&) override { return {}; }
+  std::expected<std::unique_ptr<Window>, std::string> create_window(
+      const manifest::WindowRecord& record, WindowHooks& window_hooks) override {
+    hooks = &window_hooks;
+    return std::make_unique<FakeWindow>(record.label);
+  }
+  Clipboard& clipboard() override { return clipboard_; }
+  void run() override {}
+  void quit() override {}
+
+  WindowHooks* hooks = nullptr;  // what the shell gave the last window
+
+ private:
+  FakeClipboard clipboard_;
+};
+
+}  // namespace lucidra::shell::testing
