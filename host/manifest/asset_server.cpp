@@ -3,9 +3,7 @@
 #include <brotli/decode.h>
 
 #include <array>
-#include <vector>
 
-#include "manifest/csp.h"
 #include "base/utf8.h"
 
 namespace lucidra::manifest {
@@ -55,17 +53,17 @@ std::string percent_decode_lossy(std::string_view text) {
   return base::to_valid_utf8(bytes);
 }
 
-std::expected<AssetResponse, std::string> serve_asset(const AssetSet& set, std::string_view policy,
-                                                      std::string_view path) {
+std::expected<AssetResponse, std::string> serve_asset(const AssetSet& set, std::string_view path) {
   path = path.substr(0, path.find_first_of("?#"));
   if (path.ends_with('/')) path.remove_suffix(1);
   std::string name = percent_decode_lossy(path);
-  if (name.empty()) name = "index.html";
-  else if (name.front() == '/') name.erase(0, 1);
+  if (!name.starts_with('/')) name.insert(0, "/");
+  if (name == "/") name = "/index.html";
 
   const AssetEntry* entry = nullptr;
-  for (const std::string& key : {"/" + name, "/" + name + ".html", "/" + name + "/index.html",
-                                 std::string("/index.html")}) {
+  for (std::string_view pattern : set.lookup) {
+    std::string key(pattern);
+    if (auto at = key.find("{path}"); at != std::string::npos) key.replace(at, 6, name);
     if ((entry = set.find(key))) break;
   }
   if (!entry) return std::unexpected(std::string("asset not found"));
@@ -74,11 +72,8 @@ std::expected<AssetResponse, std::string> serve_asset(const AssetSet& set, std::
   if (!body) return std::unexpected(body.error());
 
   AssetResponse response{std::move(*body), std::string(entry->content_type), std::nullopt};
-  if (entry->path.ends_with(".html")) {
-    std::vector<std::string_view> hashes(set.script_hashes.begin(), set.script_hashes.end());
-    for (auto h : set.inline_hashes(entry->path)) hashes.push_back(h);
-    response.content_security_policy = with_script_hashes(policy, hashes);
-  }
+  if (!entry->content_security_policy.empty())
+    response.content_security_policy = std::string(entry->content_security_policy);
   return response;
 }
 

@@ -18,8 +18,7 @@ struct AssetResponse {
 
 // `path` is the request address's path (query and fragment are stripped here too).
 // Fails with "asset not found", or with a decompression error for a broken entry.
-std::expected<AssetResponse, std::string> serve_asset(const AssetSet& set, std::string_view policy,
-                                                      std::string_view path);
+std::expected<AssetResponse, std::string> serve_asset(const AssetSet& set, std::string_view path);
 
 // Percent-decodes, turning invalid UTF-8 into U+FFFD replacement characters.
 std::string percent_decode_lossy(std::string_view text);

@@ -1,5 +1,6 @@
-// The UI's files as compiled into the executable: Brotli-compressed bytes per path, plus the
-// script hashes the content security policy needs.
+// The UI's files as compiled into the executable: Brotli-compressed bytes per path, each HTML
+// page with its final content security policy, and the order in which a request path is looked
+// up. The asset packer writes it from the UI build and served_set.json.
 #pragma once
 
 #include <cstdint>
@@ -12,20 +13,15 @@ struct AssetEntry {
   std::string_view path;          // "/index.html", "/assets/index-….js", …
   std::string_view content_type;  // decided when the set was packed
   std::span<const std::uint8_t> compressed;
-};
-
-struct PageScriptHashes {
-  std::string_view page;                       // an HTML entry's path
-  std::span<const std::string_view> hashes;    // 'sha256-…' of its inline scripts
+  std::string_view content_security_policy = {};  // HTML pages only
 };
 
 struct AssetSet {
   std::span<const AssetEntry> entries;
-  std::span<const std::string_view> script_hashes;  // 'sha256-…' of every script file
-  std::span<const PageScriptHashes> page_hashes;
+  // Paths tried in order; "{path}" stands for the request's decoded path without a final "/".
+  std::span<const std::string_view> lookup;
 
   const AssetEntry* find(std::string_view path) const;
-  std::span<const std::string_view> inline_hashes(std::string_view page) const;
 };
 
 // The set packed from the UI build (generated at build time).

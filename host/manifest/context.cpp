@@ -1,7 +1,6 @@
 #include "manifest/context.h"
 
 #include "build_settings.h"
-#include "manifest/csp.h"
 
 namespace lucidra::manifest {
 namespace {
@@ -35,8 +34,6 @@ std::expected<AppContext, std::string> build_context() {
   ctx.version = std::move(*version);
   ctx.identifier = build::identifier;
   ctx.windows = {main_window_record()};
-  ctx.content_security_policy =
-      compose_policy({build::service_origin, build::csp_connect_extra, build::csp_frame});
   ctx.assets = &embedded_asset_set();
   ctx.window_icon_rgba = embedded_window_icon_rgba();
   ctx.deep_link_schemes = {"lucidra"};

@@ -23,7 +23,6 @@ struct AppContext {
   updater::Version version;
   std::string identifier;
   std::vector<WindowRecord> windows;
-  std::string content_security_policy;
   const AssetSet* assets = nullptr;
   std::span<const std::uint8_t> window_icon_rgba;  // 32 × 32
   std::vector<std::string> deep_link_schemes;

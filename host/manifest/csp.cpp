@@ -1,52 +1,47 @@
 #include "manifest/csp.h"
 
 #include <sstream>
-#include <vector>
 
 namespace lucidra::manifest {
 namespace {
 
-std::string directive(std::string_view name, std::initializer_list<std::string_view> sources) {
-  std::string out(name);
-  for (auto s : sources) {
-    // A setting may hold several blank-separated origins, or none.
-    std::istringstream words{std::string(s)};
-    for (std::string w; words >> w;) out += " " + w;
-  }
+std::vector<std::string> words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
   return out;
+}
+
+std::expected<std::vector<std::string>, std::string> expand(const std::string& source,
+                                                            const PolicyValues& v) {
+  if (source == "{service}") return words(v.service);
+  if (source == "{connect-extra}") return words(v.connect_extra);
+  if (source == "{frame}") return words(v.frame);
+  if (source == "{script-hashes}") return v.script_hashes;
+  if (source.starts_with('{')) return std::unexpected("unknown placeholder " + source);
+  return std::vector<std::string>{source};
 }
 
 }  // namespace
 
-std::string compose_policy(const CspOrigins& o) {
-  const std::vector<std::string> directives = {
-      directive("default-src", {"'self'"}),
-      directive("script-src", {"'self'", "'wasm-unsafe-eval'"}),
-      directive("style-src", {"'self'", "'unsafe-inline'"}),
-      directive("connect-src", {o.service, o.connect_extra}),
-      directive("img-src", {"'self'", "data:", "https:"}),
-      directive("font-src", {"'self'", "data:"}),
-      directive("frame-src", {o.frame}),
-  };
+std::expected<std::string, std::string> compose_policy(const nlohmann::json& directives,
+                                                       const PolicyValues& values) {
+  if (!directives.is_array()) return std::unexpected(std::string("the policy is not an array"));
   std::string policy;
-  for (const auto& d : directives) policy += (policy.empty() ? "" : "; ") + d;
-  return policy;
-}
-
-std::string with_script_hashes(std::string_view policy, std::span<const std::string_view> hashes) {
-  std::string out;
-  std::string_view rest = policy;
-  while (!rest.empty()) {
-    auto end = rest.find("; ");
-    std::string_view d = rest.substr(0, end);
-    out += d;
-    if (d.starts_with("script-src"))
-      for (auto h : hashes) (out += ' ') += h;
-    if (end == std::string_view::npos) break;
-    out += "; ";
-    rest.remove_prefix(end + 2);
+  for (const auto& directive : directives) {
+    if (!directive.is_array() || directive.empty() || !directive[0].is_string())
+      return std::unexpected("a directive is not [name, source…]: " + directive.dump());
+    std::string text = directive[0];
+    for (std::size_t i = 1; i < directive.size(); ++i) {
+      if (!directive[i].is_string())
+        return std::unexpected("a source is not a string: " + directive.dump());
+      auto sources = expand(directive[i], values);
+      if (!sources) return std::unexpected(sources.error());
+      for (const auto& s : *sources) text += " " + s;
+    }
+    policy += (policy.empty() ? "" : "; ") + text;
   }
-  return out;
+  return policy;
 }
 
 }  // namespace lucidra::manifest

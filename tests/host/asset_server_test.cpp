@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "manifest/csp.h"
-
 namespace lucidra::manifest {
 namespace {
 
@@ -21,13 +19,8 @@ std::vector<std::uint8_t> brotli(const std::string& text) {
   return out;
 }
 
-std::string sha256_source(const std::string& bytes) {
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  char b64[64];
-  sodium_bin2base64(b64, sizeof b64, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
-  return "'sha256-" + std::string(b64) + "'";
-}
+// The lookup order of served_set.json.
+constexpr std::string_view kLookup[] = {"{path}", "{path}.html", "{path}/index.html", "/index.html"};
 
 // A set shaped like the UI build: page, script, style sheet, icon, plus a broken entry.
 class AssetServerTest : public testing::Test {
@@ -38,28 +31,25 @@ class AssetServerTest : public testing::Test {
   const std::vector<std::uint8_t> page_z = brotli(page), script_z = brotli(script),
                                   style_z = brotli(style), icon_z = brotli("\x89PNG");
   const std::vector<std::uint8_t> broken = {0x1b, 0xff, 0x00, 0x42};
-  const std::string script_hash = sha256_source(script);
-  const std::string_view hashes[1] = {script_hash};
   const AssetEntry entries[5] = {
-      {"/index.html", "text/html", page_z},
+      {"/index.html", "text/html", page_z, "default-src 'self'"},
       {"/assets/index-abc.js", "text/javascript", script_z},
       {"/assets/index-abc.css", "text/css", style_z},
       {"/assets/icon-abc.png", "image/png", icon_z},
       {"/assets/broken.css", "text/css", broken},
   };
-  const AssetSet set{entries, hashes, {}};
-  const std::string policy = compose_policy({"https://api.example", "", "https://accounts.example"});
+  const AssetSet set{entries, kLookup};
 };
 
 TEST_F(AssetServerTest, PagePathsAndUnknownPathsGiveThePageWithItsPolicy) {
   for (const char* path : {"/", "", "/index.html", "/index.html/", "/index", "/settings",
                            "/account?x=1", "/assets/missing.js", "/assets/", "/%E2%82%AC"}) {
     SCOPED_TRACE(path);
-    auto r = serve_asset(set, policy, path);
+    auto r = serve_asset(set, path);
     ASSERT_TRUE(r.has_value()) << r.error();
     EXPECT_EQ(r->body, page);
     EXPECT_EQ(r->content_type, "text/html");
-    ASSERT_TRUE(r->content_security_policy.has_value());
+    EXPECT_EQ(r->content_security_policy, "default-src 'self'");
   }
 }
 
@@ -70,7 +60,7 @@ TEST_F(AssetServerTest, FilesAreServedDecompressedWithTheirTypeAndNoPolicy) {
                         Case{"/assets/index-abc.css#frag", style, "text/css"},
                         Case{"/assets/%69ndex-abc.css", style, "text/css"}}) {
     SCOPED_TRACE(c.path);
-    auto r = serve_asset(set, policy, c.path);
+    auto r = serve_asset(set, c.path);
     ASSERT_TRUE(r.has_value()) << r.error();
     EXPECT_EQ(r->body, c.body);
     EXPECT_EQ(r->content_type, c.type);
@@ -78,41 +68,60 @@ TEST_F(AssetServerTest, FilesAreServedDecompressedWithTheirTypeAndNoPolicy) {
   }
 }
 
-TEST_F(AssetServerTest, ScriptSrcHoldsSelfWasmAndTheHashOfTheServedScript) {
-  auto page_r = serve_asset(set, policy, "/");
-  auto script_r = serve_asset(set, policy, "/assets/index-abc.js");
-  ASSERT_TRUE(page_r && script_r);
-  const std::string& csp = *page_r->content_security_policy;
-  const auto start = csp.find("script-src ");
-  const auto end = csp.find(';', start);
-  EXPECT_EQ(csp.substr(start, end - start),
-            "script-src 'self' 'wasm-unsafe-eval' " + sha256_source(script_r->body));
-}
-
 TEST_F(AssetServerTest, CorruptEntryIsAnErrorNotACrash) {
-  auto r = serve_asset(set, policy, "/assets/broken.css");
+  auto r = serve_asset(set, "/assets/broken.css");
   ASSERT_FALSE(r.has_value());
   EXPECT_NE(r.error(), "asset not found");
 }
 
 TEST(AssetServer, WithoutAPageEveryMissIsAssetNotFound) {
   const AssetSet empty{};
-  auto r = serve_asset(empty, "default-src 'self'", "/anything");
+  auto r = serve_asset(empty, "/anything");
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error(), "asset not found");
 }
 
-TEST(AssetServer, InlineScriptHashesOfThePageJoinScriptSrc) {
-  const auto page_z = brotli("<html></html>");
-  const std::string_view inline_hashes[] = {"'sha256-inline'"};
-  const std::string_view script_hashes[] = {"'sha256-file'"};
-  const AssetEntry entries[] = {{"/index.html", "text/html", page_z}};
-  const PageScriptHashes pages[] = {{"/index.html", inline_hashes}};
-  const AssetSet set{entries, script_hashes, pages};
-  auto r = serve_asset(set, "default-src 'self'; script-src 'self'; img-src 'self'", "/");
-  ASSERT_TRUE(r.has_value());
-  EXPECT_EQ(*r->content_security_policy,
-            "default-src 'self'; script-src 'self' 'sha256-file' 'sha256-inline'; img-src 'self'");
+TEST(AssetServer, APageNamedWithoutItsEndingIsFound) {
+  const auto page_z = brotli("<p>help</p>");
+  const AssetEntry entries[] = {{"/help.html", "text/html", page_z, "default-src 'none'"},
+                                {"/docs/index.html", "text/html", page_z}};
+  const AssetSet set{entries, kLookup};
+  for (const char* path : {"/help", "/docs", "/docs/"}) {
+    SCOPED_TRACE(path);
+    auto r = serve_asset(set, path);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->body, "<p>help</p>");
+  }
+  EXPECT_EQ(serve_asset(set, "/help")->content_security_policy, "default-src 'none'");
+}
+
+std::string sha256_source(const std::string& bytes) {
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  char b64[64];
+  sodium_bin2base64(b64, sizeof b64, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
+  return "'sha256-" + std::string(b64) + "'";
+}
+
+// The set packed from the real UI build: its page's script-src names every script it serves.
+TEST(PackedAssetSet, ThePagePolicyHoldsTheHashOfEveryServedScript) {
+  const AssetSet& set = embedded_asset_set();
+  auto page = serve_asset(set, "/");
+  ASSERT_TRUE(page.has_value()) << page.error();
+  ASSERT_TRUE(page->content_security_policy.has_value());
+  const std::string& policy = *page->content_security_policy;
+  const auto start = policy.find("script-src 'self' 'wasm-unsafe-eval' ");
+  ASSERT_NE(start, std::string::npos) << policy;
+  const std::string script_src = policy.substr(start, policy.find(';', start) - start);
+  int scripts = 0;
+  for (const auto& entry : set.entries) {
+    if (!entry.path.ends_with(".js")) continue;
+    ++scripts;
+    auto script = serve_asset(set, entry.path);
+    ASSERT_TRUE(script.has_value());
+    EXPECT_NE(script_src.find(sha256_source(script->body)), std::string::npos) << entry.path;
+  }
+  EXPECT_GT(scripts, 0);
 }
 
 TEST(PercentDecode, InvalidUtf8BecomesReplacementCharacters) {

@@ -67,8 +67,7 @@ void WebContext::serve(WebKitURISchemeRequest* request, gpointer self_ptr) {
   };
   if (!is_ui_origin(uri)) return fail("asset not found");
 
-  auto asset = manifest::serve_asset(*self->app_.assets, self->app_.content_security_policy,
-                                     webkit_uri_scheme_request_get_path(request));
+  auto asset = manifest::serve_asset(*self->app_.assets, webkit_uri_scheme_request_get_path(request));
   if (!asset) return fail(asset.error());
 
   const gsize size = asset->body.size();

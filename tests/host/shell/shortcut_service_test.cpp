@@ -50,7 +50,7 @@ class ShortcutServiceTest : public ::testing::Test {
     fake = backend.get();
     shell = std::make_unique<Shell>(std::move(builder), manifest::AppContext{}, std::move(backend));
     ASSERT_TRUE(shell->run().has_value());
-    main = static_cast<FakeWindow*>(*shell->create_window({.label = "main"}));
+    main = static_cast<FakeWindow*>(*shell->create_window({.label = "main", .page = "index.html", .title = "Lucidra"}));
   }
 
   CommandResult call(const std::string& cmd, nlohmann::json args) {
