@@ -115,5 +115,26 @@ TEST_F(Download, WritesNothingForABadRelease) {
   EXPECT_FALSE(none->has_value());
 }
 
+TEST_F(Download, InstallsAReleaseMadeByTheReleaseScript) {
+  TempDir release;
+  testing::write_text(dir_ / "build", build_);
+  testing::run(std::string(LUCIDRA_RELEASE_SCRIPT) + " --artifact " + testing::shell_word(dir_ / "build") +
+               " --version 1.1.0 --base-url " + testing::release_origin() + " " +
+               testing::shell_word(release.path()));
+  std::filesystem::remove(dir_ / "build");
+  const json manifest = json::parse(testing::read_text(release / "latest.json"));
+  EXPECT_EQ(manifest["version"], "1.1.0");
+  EXPECT_TRUE(manifest["platforms"].contains("linux-x86_64"));
+  control("POST", "/__control/release", json::parse(testing::read_text(release / "publish.json")));
+
+  Updater updater(settings_);
+  auto update = updater.check();
+  ASSERT_TRUE(update && *update) << (update ? "no update" : update.error());
+  auto installed = updater.download_and_install((*update)->rid, [](const json&) {},
+                                                replace_executable_installer(exe_));
+  ASSERT_TRUE(installed.has_value()) << installed.error();
+  EXPECT_EQ(testing::read_text(exe_), build_);
+}
+
 }  // namespace
 }  // namespace lucidra::updater
