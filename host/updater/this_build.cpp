@@ -1,6 +1,7 @@
 #include "updater/this_build.h"
 
 #include "build_settings.h"
+#include "platform/executable_file.h"
 
 namespace lucidra::updater {
 
@@ -18,6 +19,14 @@ UpdaterSettings this_build_settings() {
   settings.bundle_type = build::bundle_type;
   settings.user_agent = std::string("lucidra-desktop-updater/") + build::version;
   return settings;
+}
+
+Installer own_file_installer() {
+  return [](const VerifiedDownload& download) -> std::expected<void, std::string> {
+    auto file = own_executable_file();
+    if (!file) return std::unexpected(file.error());
+    return replace_executable_installer(*file)(download);
+  };
 }
 
 }  // namespace lucidra::updater

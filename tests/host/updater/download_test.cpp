@@ -127,11 +127,13 @@ TEST_F(Download, InstallsAReleaseMadeByTheReleaseScript) {
   EXPECT_TRUE(manifest["platforms"].contains("linux-x86_64"));
   control("POST", "/__control/release", json::parse(testing::read_text(release / "publish.json")));
 
+  // As an AppImage runs: the file to replace is the one APPIMAGE names.
+  ::setenv("APPIMAGE", exe_.c_str(), 1);
   Updater updater(settings_);
   auto update = updater.check();
   ASSERT_TRUE(update && *update) << (update ? "no update" : update.error());
-  auto installed = updater.download_and_install((*update)->rid, [](const json&) {},
-                                                replace_executable_installer(exe_));
+  auto installed = updater.download_and_install((*update)->rid, [](const json&) {}, own_file_installer());
+  ::unsetenv("APPIMAGE");
   ASSERT_TRUE(installed.has_value()) << installed.error();
   EXPECT_EQ(testing::read_text(exe_), build_);
 }
