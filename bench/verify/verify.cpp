@@ -4,8 +4,8 @@
 // on these machines faulting in 100 MB of fresh memory costs more than the hashing. Prints the
 // medians and the ratio program / minisign (goal: <= 1.0).
 //   bench_verify <minisign> [rounds]
-#include <sodium.h>
 #include <fcntl.h>
+#include <sodium.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -32,7 +32,8 @@ constexpr std::size_t kFileBytes = 100u * 1000 * 1000;
 
 std::string read_whole(const fs::path& path) {
   std::string data(fs::file_size(path), '\0');
-  std::ifstream(path, std::ios::binary).read(data.data(), static_cast<std::streamsize>(data.size()));
+  std::ifstream(path, std::ios::binary)
+      .read(data.data(), static_cast<std::streamsize>(data.size()));
   return data;
 }
 
@@ -72,8 +73,8 @@ bool program_verifies(const std::string& data, const std::string& public_key_fil
   auto key = lucidra::updater::parse_public_key(public_key_file);
   auto signature = lucidra::updater::parse_signature(signature_file);
   if (!key || !signature) return false;
-  return lucidra::updater::verify(*key, *signature,
-                                  {reinterpret_cast<const unsigned char*>(data.data()), data.size()})
+  return lucidra::updater::verify(
+             *key, *signature, {reinterpret_cast<const unsigned char*>(data.data()), data.size()})
       .has_value();
 }
 
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
   {
     std::vector<unsigned char> bytes(kFileBytes);
     randombytes_buf(bytes.data(), bytes.size());
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<char*>(bytes.data()), bytes.size());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<char*>(bytes.data()), bytes.size());
   }
   int failures = run({minisign, "-G", "-W", "-p", pub, "-s", sec});
   const std::string public_key_file = read_whole(pub);
@@ -111,7 +113,8 @@ int main(int argc, char** argv) {
     const std::string in_memory = read_whole(file);
     std::vector<double> ours, ours_reading, tool;
     for (int i = 0; i < rounds; ++i) {
-      ours.push_back(time_ms([&] { failures += !program_verifies(in_memory, public_key_file, signature_file); }));
+      ours.push_back(time_ms(
+          [&] { failures += !program_verifies(in_memory, public_key_file, signature_file); }));
       ours_reading.push_back(time_ms([&] {
         failures += !program_verifies(read_whole(file), public_key_file, signature_file);
       }));
@@ -120,9 +123,10 @@ int main(int argc, char** argv) {
       }));
     }
     const double a = median_ms(ours), r = median_ms(ours_reading), b = median_ms(tool);
-    std::printf("%-9s program %7.1f ms (with reading the file %7.1f ms)   minisign -V %7.1f ms   "
-                "ratio %.3f (goal: <= 1.0; with reading %.3f)\n",
-                legacy ? "legacy" : "prehashed", a, r, b, a / b, r / b);
+    std::printf(
+        "%-9s program %7.1f ms (with reading the file %7.1f ms)   minisign -V %7.1f ms   "
+        "ratio %.3f (goal: <= 1.0; with reading %.3f)\n",
+        legacy ? "legacy" : "prehashed", a, r, b, a / b, r / b);
   }
   fs::remove_all(dir);
   if (failures) std::fprintf(stderr, "%d verifications or tool runs failed\n", failures);

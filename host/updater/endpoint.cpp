@@ -80,7 +80,8 @@ std::expected<std::string, std::string> resolve_endpoint(std::string_view endpoi
   curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0);
   const bool https = scheme && std::string_view(scheme) == "https";
   curl_free(scheme);
-  if (!https) return std::unexpected("the update endpoint '" + filled + "' is not an https address");
+  if (!https)
+    return std::unexpected("the update endpoint '" + filled + "' is not an https address");
   if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK)
     return std::unexpected("the update endpoint '" + filled + "' is not a valid URL");
   std::string result(text);

@@ -14,18 +14,24 @@ std::string join(const std::vector<std::string>& parts) {
 
 std::vector<std::string> nsis_mode_args(InstallMode mode) {
   switch (mode) {
-    case InstallMode::passive: return {"/P", "/R"};
-    case InstallMode::quiet: return {"/S", "/R"};
-    case InstallMode::basic_ui: return {};
+    case InstallMode::passive:
+      return {"/P", "/R"};
+    case InstallMode::quiet:
+      return {"/S", "/R"};
+    case InstallMode::basic_ui:
+      return {};
   }
   return {};
 }
 
 std::string msi_mode_arg(InstallMode mode) {
   switch (mode) {
-    case InstallMode::passive: return "/passive";
-    case InstallMode::quiet: return "/quiet";
-    case InstallMode::basic_ui: return "/qb+";
+    case InstallMode::passive:
+      return "/passive";
+    case InstallMode::quiet:
+      return "/quiet";
+    case InstallMode::basic_ui:
+      return "/qb+";
   }
   return {};
 }
@@ -33,8 +39,10 @@ std::string msi_mode_arg(InstallMode mode) {
 std::string replace_all(std::string_view text, char from, std::string_view to) {
   std::string out;
   for (char c : text) {
-    if (c == from) out += to;
-    else out += c;
+    if (c == from)
+      out += to;
+    else
+      out += c;
   }
   return out;
 }
@@ -64,7 +72,8 @@ std::string quote_for_msi(std::string_view argument) {
   if (argument.empty()) return "\"\"\"\"";
   if (argument.find_first_of(" \"") == std::string_view::npos) return std::string(argument);
   const std::string escaped = replace_all(argument, '"', "\"\"\"\"");
-  if (const auto equals = escaped.find('='); escaped.starts_with('-') && equals != std::string::npos)
+  if (const auto equals = escaped.find('=');
+      escaped.starts_with('-') && equals != std::string::npos)
     return escaped.substr(0, equals + 1) + "\"\"" + escaped.substr(equals + 1) + "\"\"";
   return "\"\"" + escaped + "\"\"";
 }

@@ -26,7 +26,8 @@ class StrictBuilder : public json::json_sax_t {
     return true;
   }
   bool key(string_t& name) override {
-    if (!open_.back().names.insert(name).second) return fail("the member \"" + name + "\" occurs twice");
+    if (!open_.back().names.insert(name).second)
+      return fail("the member \"" + name + "\" occurs twice");
     key_ = name;
     return true;
   }

@@ -22,7 +22,8 @@ std::expected<std::filesystem::path, std::string> make_temp_dir(
                                    std::filesystem::perm_options::replace, ec);
       return dir;
     }
-    if (ec) return std::unexpected("cannot create a folder in " + parent.string() + ": " + ec.message());
+    if (ec)
+      return std::unexpected("cannot create a folder in " + parent.string() + ": " + ec.message());
   }
   return std::unexpected("cannot find a free folder name in " + parent.string());
 }

@@ -53,8 +53,8 @@ std::expected<std::optional<UpdateMetadata>, std::string> Updater::check() {
 
   // The platform first: a release without an entry for this build is an error even when it is
   // not newer.
-  auto entry = select_platform(**manifest, platform_keys(settings_.target, settings_.arch,
-                                                         settings_.bundle_type));
+  auto entry = select_platform(
+      **manifest, platform_keys(settings_.target, settings_.arch, settings_.bundle_type));
   if (!entry) return Error(entry.error());
   if (compare((*manifest)->version, *current) != std::strong_ordering::greater) return std::nullopt;
 
@@ -75,7 +75,8 @@ std::expected<VerifiedDownload, std::string> Updater::download(std::uint64_t rid
   {
     std::lock_guard lock(mutex_);
     auto it = pending_.find(rid);
-    if (it == pending_.end()) return Error("no update is known by the handle " + std::to_string(rid));
+    if (it == pending_.end())
+      return Error("no update is known by the handle " + std::to_string(rid));
     pending = it->second;
   }
   // Key and signature are read before the download, so a bad one costs no traffic.
@@ -95,7 +96,8 @@ std::expected<VerifiedDownload, std::string> Updater::download(std::uint64_t rid
   request.stall_timeout = settings_.stall_timeout;
   request.max_body = settings_.max_download;
   request.on_started = [&](std::optional<std::uint64_t> length) {
-    events({{"event", "Started"}, {"data", {{"contentLength", length ? json(*length) : json(nullptr)}}}});
+    events({{"event", "Started"},
+            {"data", {{"contentLength", length ? json(*length) : json(nullptr)}}}});
   };
   request.on_piece = [&](std::size_t bytes) {
     events({{"event", "Progress"}, {"data", {{"chunkLength", bytes}}}});
@@ -125,8 +127,8 @@ std::expected<void, std::string> Updater::download_and_install(std::uint64_t rid
 }
 
 Installer replace_executable_installer(std::filesystem::path executable) {
-  return [executable = std::move(executable)](const VerifiedDownload& download)
-             -> std::expected<void, std::string> {
+  return [executable = std::move(executable)](
+             const VerifiedDownload& download) -> std::expected<void, std::string> {
     if (download.kind != InstallerKind::elf)
       return Error("the release for this platform is not a Linux executable");
     return replace_executable(executable, download.data());

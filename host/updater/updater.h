@@ -3,18 +3,17 @@
 #pragma once
 
 #include <chrono>
-#include <filesystem>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "updater/http_fetch.h"
 #include "updater/installer_kind.h"

@@ -45,7 +45,8 @@ std::expected<void, std::string> write_entry(zip_t* archive, zip_uint64_t index,
     const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
     if (n < 0) return Error(std::string("the archive is damaged: ") + zip_file_strerror(in.get()));
     if (n == 0) break;
-    if (static_cast<std::uint64_t>(n) > budget) return Error("the archive unpacks to too many bytes");
+    if (static_cast<std::uint64_t>(n) > budget)
+      return Error("the archive unpacks to too many bytes");
     budget -= static_cast<std::uint64_t>(n);
     if (!out.write(buffer, n)) return Error("cannot write " + target.string());
   }
@@ -87,7 +88,8 @@ std::expected<std::vector<std::string>, std::string> unpack_zip(
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-  zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+  zip_t* archive =
+      source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
   if (!archive) {
     if (source) zip_source_free(source);
     std::string text = std::string("the archive cannot be opened: ") + zip_error_strerror(&error);

@@ -1,6 +1,8 @@
 // The hand-over to a release's installer on a real Win32 API (wine in CI): the NSIS command line
 // built from this process's own arguments reaches a stand-in installer through the shell's
 // "open" verb, and the process ends with status 0; a start that fails returns instead.
+#include "platform/installer_start.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include <iterator>
 #include <string>
 
-#include "platform/installer_start.h"
 #include "platform/windows/os_text.h"
 #include "updater/installer_command.h"
 
@@ -27,8 +28,9 @@ void check(bool ok, const char* what, const std::string& detail = {}) {
 
 // In the child: hand over to the installer the parent named, as the updater does.
 int hand_over(const std::wstring& installer) {
-  const auto command = lucidra::updater::nsis_command(
-      lucidra::to_utf8(installer), lucidra::updater::InstallMode::passive, lucidra::own_arguments());
+  const auto command = lucidra::updater::nsis_command(lucidra::to_utf8(installer),
+                                                      lucidra::updater::InstallMode::passive,
+                                                      lucidra::own_arguments());
   auto started = lucidra::start_installer_and_exit(command.program, command.parameters);
   std::printf("the installer did not start: %s\n", started.error().c_str());
   return 3;
@@ -62,7 +64,8 @@ void installer_start() {
   const bool created = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                       nullptr, &startup, &process);
   SetEnvironmentVariableW(L"LUCIDRA_TEST_INSTALLER", nullptr);
-  check(created, "the updating process starts", created ? "" : lucidra::os_error_text(GetLastError()));
+  check(created, "the updating process starts",
+        created ? "" : lucidra::os_error_text(GetLastError()));
   if (!created) return;
   WaitForSingleObject(process.hProcess, 30'000);
   DWORD status = 259;
@@ -91,7 +94,8 @@ void installer_start() {
 
 int main() {
   wchar_t installer[MAX_PATH];
-  if (GetEnvironmentVariableW(L"LUCIDRA_TEST_INSTALLER", installer, MAX_PATH)) return hand_over(installer);
+  if (GetEnvironmentVariableW(L"LUCIDRA_TEST_INSTALLER", installer, MAX_PATH))
+    return hand_over(installer);
   installer_start();
   std::printf("%d failure(s)\n", failures);
   return failures == 0 ? 0 : 1;

@@ -18,7 +18,8 @@ std::string os_error(const std::string& what, int error) {
 }  // namespace
 
 std::expected<std::filesystem::path, std::string> own_executable_file() {
-  if (const char* image = std::getenv("APPIMAGE"); image && *image) return std::filesystem::path(image);
+  if (const char* image = std::getenv("APPIMAGE"); image && *image)
+    return std::filesystem::path(image);
   std::error_code ec;
   auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return std::unexpected("cannot find the program's own file: " + ec.message());
@@ -28,14 +29,16 @@ std::expected<std::filesystem::path, std::string> own_executable_file() {
 std::expected<void, std::string> replace_executable(const std::filesystem::path& path,
                                                     std::span<const unsigned char> content) {
   struct stat old {};
-  if (::stat(path.c_str(), &old) != 0) return std::unexpected(os_error("cannot read " + path.string(), errno));
+  if (::stat(path.c_str(), &old) != 0)
+    return std::unexpected(os_error("cannot read " + path.string(), errno));
   if (!S_ISREG(old.st_mode)) return std::unexpected(path.string() + " is not a regular file");
   // Both are needed: the folder for the new file and the rename, the file as the user's own.
   if (::access(path.c_str(), W_OK) != 0 || ::access(path.parent_path().c_str(), W_OK) != 0)
     return std::unexpected("the program at " + path.string() +
                            " cannot be updated in place: this user may not replace it");
 
-  std::string temp = (path.parent_path() / ("." + path.filename().string() + ".update-XXXXXX")).string();
+  std::string temp =
+      (path.parent_path() / ("." + path.filename().string() + ".update-XXXXXX")).string();
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return std::unexpected(os_error("cannot write beside " + path.string(), errno));
   auto fail = [&](const std::string& what) {

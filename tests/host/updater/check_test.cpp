@@ -15,7 +15,8 @@ struct FakeEndpoints {
 
   std::vector<std::string> endpoints() const {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < answers.size(); ++i) out.push_back("https://e/" + std::to_string(i));
+    for (std::size_t i = 0; i < answers.size(); ++i)
+      out.push_back("https://e/" + std::to_string(i));
     return out;
   }
   auto get() {
@@ -40,13 +41,24 @@ TEST(Check, FollowsTheRulesPerAnswer) {
       {"a manifest", {status(200, kManifest), no_answer()}, Case::manifest, 1},
       {"204 ends the check at once", {status(204), status(200, kManifest)}, Case::no_update, 1},
       {"404 alone fails", {status(404)}, Case::failure, 1, "no update endpoint"},
-      {"failure statuses are passed over", {status(500), status(302), status(200, kManifest)},
-       Case::manifest, 3},
-      {"no answer is remembered", {no_answer(), status(404)}, Case::failure, 2, "connection refused"},
-      {"an invalid manifest is remembered", {status(200, "{}"), status(503)}, Case::failure, 2,
+      {"failure statuses are passed over",
+       {status(500), status(302), status(200, kManifest)},
+       Case::manifest,
+       3},
+      {"no answer is remembered",
+       {no_answer(), status(404)},
+       Case::failure,
+       2,
+       "connection refused"},
+      {"an invalid manifest is remembered",
+       {status(200, "{}"), status(503)},
+       Case::failure,
+       2,
        "no \"version\""},
-      {"a later manifest forgets earlier failures", {no_answer(), status(200, "[]"),
-       status(200, kManifest)}, Case::manifest, 3},
+      {"a later manifest forgets earlier failures",
+       {no_answer(), status(200, "[]"), status(200, kManifest)},
+       Case::manifest,
+       3},
       {"any 2xx but 204 carries a manifest", {status(203, kManifest)}, Case::manifest, 1},
   };
   for (auto& c : cases) {
@@ -64,7 +76,8 @@ TEST(Check, FollowsTheRulesPerAnswer) {
         break;
       case Case::failure:
         ASSERT_FALSE(result.has_value()) << c.what;
-        EXPECT_NE(result.error().find(c.error), std::string::npos) << c.what << ": " << result.error();
+        EXPECT_NE(result.error().find(c.error), std::string::npos)
+            << c.what << ": " << result.error();
     }
   }
 }

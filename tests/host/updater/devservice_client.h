@@ -4,23 +4,25 @@
 #include <curl/curl.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace lucidra::updater::testing {
 
 inline std::string env(const char* name) {
   const char* value = std::getenv(name);
-  if (!value || !*value) throw std::runtime_error(std::string(name) + " is not set: run under with_devservice.sh");
+  if (!value || !*value)
+    throw std::runtime_error(std::string(name) + " is not set: run under with_devservice.sh");
   return value;
 }
 
 inline std::string api_origin() { return env("LUCIDRA_TEST_API_ORIGIN"); }
 inline std::string release_origin() { return env("LUCIDRA_TEST_RELEASE_ORIGIN"); }
 inline std::string release_ca() { return env("LUCIDRA_TEST_RELEASE_CA"); }
-inline std::string manifest_url() { return release_origin() + "/releases/latest/download/latest.json"; }
+inline std::string manifest_url() {
+  return release_origin() + "/releases/latest/download/latest.json";
+}
 
 inline std::size_t collect(char* data, std::size_t size, std::size_t count, void* out) {
   static_cast<std::string*>(out)->append(data, size * count);
@@ -47,7 +49,8 @@ inline nlohmann::json control(const std::string& method, const std::string& path
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
   if (code != CURLE_OK || status >= 300)
-    throw std::runtime_error(method + " " + path + " failed (" + std::to_string(status) + "): " + answer);
+    throw std::runtime_error(method + " " + path + " failed (" + std::to_string(status) +
+                             "): " + answer);
   return answer.empty() ? nlohmann::json() : nlohmann::json::parse(answer);
 }
 

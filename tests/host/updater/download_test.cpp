@@ -46,13 +46,14 @@ class Download : public ::testing::Test {
   UpdaterSettings settings_ = this_build_settings();
   TempDir dir_;
   std::filesystem::path exe_ = dir_ / "lucidra-desktop";
-  std::string build_ = "\x7f" "ELF" + std::string(20'000, 'b');
+  std::string build_ = "\177ELF" + std::string(20'000, 'b');
   std::vector<json> events_;
 };
 
 TEST_F(Download, ReplacesTheProgramWithTheVerifiedRelease) {
   EXPECT_EQ(settings_.target, "linux");
-  EXPECT_EQ(settings_.user_agent.substr(0, settings_.user_agent.find('/') + 1), "lucidra-desktop-updater/");
+  EXPECT_EQ(settings_.user_agent.substr(0, settings_.user_agent.find('/') + 1),
+            "lucidra-desktop-updater/");
   for (const char* mode : {"prehashed", "legacy"}) {
     testing::write_text(exe_, "old build");
     publish({{"signatureMode", mode}, {"pieceSize", 6000}, {"piecePauseMs", 10}});
@@ -62,9 +63,9 @@ TEST_F(Download, ReplacesTheProgramWithTheVerifiedRelease) {
     EXPECT_EQ((*update)->version, "1.0.1");
 
     events_.clear();
-    auto installed = updater.download_and_install(
-        (*update)->rid, [&](const json& e) { events_.push_back(e); },
-        replace_executable_installer(exe_));
+    auto installed =
+        updater.download_and_install((*update)->rid, [&](const json& e) { events_.push_back(e); },
+                                     replace_executable_installer(exe_));
     ASSERT_TRUE(installed.has_value()) << mode << ": " << installed.error();
     EXPECT_EQ(testing::read_text(exe_), build_);
     struct stat st {};
@@ -73,10 +74,12 @@ TEST_F(Download, ReplacesTheProgramWithTheVerifiedRelease) {
     EXPECT_EQ(files(), std::vector<std::string>{"lucidra-desktop"});
 
     ASSERT_GE(events_.size(), 3u);
-    EXPECT_EQ(events_.front(), (json{{"event", "Started"}, {"data", {{"contentLength", build_.size()}}}}));
+    EXPECT_EQ(events_.front(),
+              (json{{"event", "Started"}, {"data", {{"contentLength", build_.size()}}}}));
     EXPECT_EQ(events_.back(), (json{{"event", "Finished"}}));
     std::size_t sum = 0;
-    for (std::size_t i = 1; i + 1 < events_.size(); ++i) sum += events_[i]["data"]["chunkLength"].get<std::size_t>();
+    for (std::size_t i = 1; i + 1 < events_.size(); ++i)
+      sum += events_[i]["data"]["chunkLength"].get<std::size_t>();
     EXPECT_EQ(sum, build_.size());
     EXPECT_GE(events_.size(), 2u + 4u) << "four pieces of 6000 bytes or more";
   }
@@ -92,8 +95,12 @@ TEST_F(Download, WritesNothingForABadRelease) {
     const char* error;
   } cases[] = {
       {"tampered signature", {{"tamperSignature", true}}, "does not match"},
-      {"no entry for this platform", {{"platforms", {"windows-x86_64"}}}, "nothing for this platform"},
-      {"invalid manifest", {{"manifestText", R"({"version": "1.0.1", "version": "1.0.2"})"}}, "twice"},
+      {"no entry for this platform",
+       {{"platforms", {"windows-x86_64"}}},
+       "nothing for this platform"},
+      {"invalid manifest",
+       {{"manifestText", R"({"version": "1.0.1", "version": "1.0.2"})"}},
+       "twice"},
       {"not found", {{"status", 404}}, "no update endpoint"},
   };
   for (const auto& c : cases) {
@@ -105,7 +112,8 @@ TEST_F(Download, WritesNothingForABadRelease) {
       installed = updater.download_and_install((*update)->rid, [](const json&) {},
                                                replace_executable_installer(exe_));
     ASSERT_FALSE(installed.has_value()) << c.what;
-    EXPECT_NE(installed.error().find(c.error), std::string::npos) << c.what << ": " << installed.error();
+    EXPECT_NE(installed.error().find(c.error), std::string::npos)
+        << c.what << ": " << installed.error();
     EXPECT_EQ(testing::read_text(exe_), "old build") << c.what;
     EXPECT_EQ(files(), std::vector<std::string>{"lucidra-desktop"}) << c.what;
   }
@@ -118,9 +126,9 @@ TEST_F(Download, WritesNothingForABadRelease) {
 TEST_F(Download, InstallsAReleaseMadeByTheReleaseScript) {
   TempDir release;
   testing::write_text(dir_ / "build", build_);
-  testing::run(std::string(LUCIDRA_RELEASE_SCRIPT) + " --artifact " + testing::shell_word(dir_ / "build") +
-               " --version 1.1.0 --base-url " + testing::release_origin() + " " +
-               testing::shell_word(release.path()));
+  testing::run(std::string(LUCIDRA_RELEASE_SCRIPT) + " --artifact " +
+               testing::shell_word(dir_ / "build") + " --version 1.1.0 --base-url " +
+               testing::release_origin() + " " + testing::shell_word(release.path()));
   std::filesystem::remove(dir_ / "build");
   const json manifest = json::parse(testing::read_text(release / "latest.json"));
   EXPECT_EQ(manifest["version"], "1.1.0");
@@ -132,7 +140,8 @@ TEST_F(Download, InstallsAReleaseMadeByTheReleaseScript) {
   Updater updater(settings_);
   auto update = updater.check();
   ASSERT_TRUE(update && *update) << (update ? "no update" : update.error());
-  auto installed = updater.download_and_install((*update)->rid, [](const json&) {}, own_file_installer());
+  auto installed =
+      updater.download_and_install((*update)->rid, [](const json&) {}, own_file_installer());
   ::unsetenv("APPIMAGE");
   ASSERT_TRUE(installed.has_value()) << installed.error();
   EXPECT_EQ(testing::read_text(exe_), build_);

@@ -53,7 +53,9 @@ inline std::string base64(const std::string& bytes) {
   return out;
 }
 
-inline std::string shell_word(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+inline std::string shell_word(const std::filesystem::path& path) {
+  return "'" + path.string() + "'";
+}
 
 inline void run(const std::string& command) {
   const int status = std::system((command + " >/dev/null 2>&1").c_str());

@@ -73,7 +73,8 @@ TEST_F(HttpFetch, SpeaksOnlyHttps) {
   EXPECT_FALSE(plain.has_value());
   // A redirect from https to http is not followed either.
   control("POST", "/__control/script",
-          {{"path", kManifestPath}, {"status", 302},
+          {{"path", kManifestPath},
+           {"status", 302},
            {"headers", {{"location", testing::api_origin() + "/api/config"}}}});
   auto redirected = fetch(request(testing::manifest_url()));
   EXPECT_FALSE(redirected.has_value());
@@ -82,8 +83,8 @@ TEST_F(HttpFetch, SpeaksOnlyHttps) {
 
 TEST_F(HttpFetch, ReportsPiecesThatAddUpToTheBody) {
   for (bool with_length : {true, false}) {
-    const std::string url = publish(10'000, {{"pieceSize", 4000}, {"piecePauseMs", 20},
-                                             {"contentLength", with_length}});
+    const std::string url = publish(
+        10'000, {{"pieceSize", 4000}, {"piecePauseMs", 20}, {"contentLength", with_length}});
     std::vector<std::string> calls;
     std::size_t sum = 0;
     auto r = request(url);
@@ -98,11 +99,13 @@ TEST_F(HttpFetch, ReportsPiecesThatAddUpToTheBody) {
     ASSERT_TRUE(response.has_value()) << response.error();
     EXPECT_EQ(response->body.size(), 10'000u);
     EXPECT_EQ(sum, 10'000u);
-    EXPECT_EQ(calls, (std::vector<std::string>{with_length ? "started 10000" : "started null", "piece"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{with_length ? "started 10000" : "started null", "piece"}));
   }
   // An empty body and a failure status report no pieces.
   control("POST", "/__control/script", {{"path", kManifestPath}, {"status", 200}, {"body", ""}});
-  control("POST", "/__control/script", {{"path", kManifestPath}, {"status", 503}, {"body", "busy"}});
+  control("POST", "/__control/script",
+          {{"path", kManifestPath}, {"status", 503}, {"body", "busy"}});
   for (long status : {200, 503}) {
     bool reported = false;
     auto r = request(testing::manifest_url());
@@ -117,15 +120,16 @@ TEST_F(HttpFetch, ReportsPiecesThatAddUpToTheBody) {
 
 TEST_F(HttpFetch, StopsAnAnswerOverTheLimit) {
   for (bool with_length : {true, false}) {
-    const std::string url = publish(300'000, {{"pieceSize", 50'000}, {"piecePauseMs", 0},
-                                              {"contentLength", with_length}});
+    const std::string url = publish(
+        300'000, {{"pieceSize", 50'000}, {"piecePauseMs", 0}, {"contentLength", with_length}});
     auto r = request(url);
     r.max_body = 100'000;
     std::size_t received = 0;
     r.on_piece = [&](std::size_t bytes) { received += bytes; };
     auto response = fetch(r);
     ASSERT_FALSE(response.has_value()) << with_length;
-    EXPECT_NE(response.error().find("larger than 100000 bytes"), std::string::npos) << response.error();
+    EXPECT_NE(response.error().find("larger than 100000 bytes"), std::string::npos)
+        << response.error();
     EXPECT_LE(received, 100'000u);
   }
 }

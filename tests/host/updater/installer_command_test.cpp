@@ -23,7 +23,8 @@ TEST(InstallerCommand, QuotesArgumentsForNsis) {
       {R"(a\b c)", R"("a\b c")"},
       {"naïve", "naïve"},
   };
-  for (const auto& [argument, quoted] : table) EXPECT_EQ(quote_for_nsis(argument), quoted) << argument;
+  for (const auto& [argument, quoted] : table)
+    EXPECT_EQ(quote_for_nsis(argument), quoted) << argument;
 }
 
 TEST(InstallerCommand, QuotesArgumentsForMsi) {
@@ -42,7 +43,8 @@ TEST(InstallerCommand, QuotesArgumentsForMsi) {
       {"key=a b", R"(""key=a b"")"},
       {"-flag value", R"(""-flag value"")"},
   };
-  for (const auto& [argument, quoted] : table) EXPECT_EQ(quote_for_msi(argument), quoted) << argument;
+  for (const auto& [argument, quoted] : table)
+    EXPECT_EQ(quote_for_msi(argument), quoted) << argument;
 }
 
 TEST(InstallerCommand, BuildsTheNsisCommand) {
@@ -66,7 +68,8 @@ TEST(InstallerCommand, BuildsTheMsiCommand) {
 
   auto bare = msi_command(R"(C:\Temp\l.msi)", InstallMode::passive, {}, std::nullopt);
   EXPECT_EQ(bare.program, "msiexec.exe");
-  EXPECT_EQ(bare.parameters, R"(/i C:\Temp\l.msi /passive /promptrestart AUTOLAUNCHAPP=True LAUNCHAPPARGS="")");
+  EXPECT_EQ(bare.parameters,
+            R"(/i C:\Temp\l.msi /passive /promptrestart AUTOLAUNCHAPP=True LAUNCHAPPARGS="")");
   EXPECT_EQ(msi_command("l.msi", InstallMode::basic_ui, {}, std::nullopt, {"X=1"}).parameters,
             R"(/i l.msi /qb+ /promptrestart X=1 AUTOLAUNCHAPP=True LAUNCHAPPARGS="")");
 }

@@ -25,16 +25,21 @@ TEST(WindowsInstaller, WritesTheInstallerIntoANewFolder) {
   const std::string nsis = "MZ" + std::string(300, 'n');
   const std::string msi = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(300, 'm');
   const std::string inner = "MZ inner installer";
-  const std::string zip = make_zip({{"notes.txt", "n", {}}, {"Lucidra_1.0.1_x64-setup.exe", inner, {}}});
+  const std::string zip =
+      make_zip({{"notes.txt", "n", {}}, {"Lucidra_1.0.1_x64-setup.exe", inner, {}}});
   struct Case {
     VerifiedDownload download;
     std::string extension;
     std::string content;
     std::string parameters;
   } cases[] = {
-      {{InstallerKind::nsis, nsis}, ".exe", nsis,
+      {{InstallerKind::nsis, nsis},
+       ".exe",
+       nsis,
        R"(/P /R /UPDATE /ARGS "lucidra://auth/callback?token=t")"},
-      {{InstallerKind::zip, zip}, ".exe", inner,
+      {{InstallerKind::zip, zip},
+       ".exe",
+       inner,
        R"(/P /R /UPDATE /ARGS "lucidra://auth/callback?token=t")"},
       {{InstallerKind::msi, msi}, ".msi", msi, ""},
   };
@@ -42,15 +47,17 @@ TEST(WindowsInstaller, WritesTheInstallerIntoANewFolder) {
   for (const auto& c : cases) {
     auto command = prepare_windows_installer(c.download, options);
     ASSERT_TRUE(command.has_value()) << command.error();
-    const std::filesystem::path file = c.extension == ".msi"
-                                           ? command->parameters.substr(3, command->parameters.find(' ', 3) - 3)
-                                           : command->program;
+    const std::filesystem::path file =
+        c.extension == ".msi" ? command->parameters.substr(3, command->parameters.find(' ', 3) - 3)
+                              : command->program;
     EXPECT_EQ(file.extension(), c.extension);
     EXPECT_EQ(read_text(file), c.content);
     EXPECT_EQ(file.parent_path().parent_path(), temp.path());
     EXPECT_TRUE(folders.insert(file.parent_path()).second) << "a folder was used twice";
-    if (!c.parameters.empty()) EXPECT_EQ(command->parameters, c.parameters);
-    else EXPECT_EQ(command->program, "C:\\Windows\\System32\\msiexec.exe");
+    if (!c.parameters.empty())
+      EXPECT_EQ(command->parameters, c.parameters);
+    else
+      EXPECT_EQ(command->program, "C:\\Windows\\System32\\msiexec.exe");
   }
 }
 
@@ -61,7 +68,7 @@ TEST(WindowsInstaller, LeavesNothingWhenItCannotPrepare) {
       {InstallerKind::zip, make_zip({{"readme.txt", "no installer here", {}}})},
       {InstallerKind::zip, make_zip({{"setup.exe", "MZ", {}}, {"../setup.exe", "MZ", {}}})},
       {InstallerKind::zip, "PK\x03\x04 not really an archive"},
-      {InstallerKind::elf, "\x7f" "ELF"},
+      {InstallerKind::elf, "\177ELF"},
   };
   for (const auto& download : downloads) {
     EXPECT_FALSE(prepare_windows_installer(download, options).has_value());

@@ -21,8 +21,14 @@ TEST(InstallerKind, TellsTheKindByTheFirstBytes) {
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(*found, kind);
   }
-  const Bytes unknown[] = {{}, {'M'}, {'m', 'z'}, {0x50, 0x4B, 0x03}, {0x50, 0x4B, 0x30, 0x30},
-                           {0xD0, 0xCF, 0x11, 0xE0}, {0x7F, 'E', 'L'}, {'#', '!', '/'}};
+  const Bytes unknown[] = {{},
+                           {'M'},
+                           {'m', 'z'},
+                           {0x50, 0x4B, 0x03},
+                           {0x50, 0x4B, 0x30, 0x30},
+                           {0xD0, 0xCF, 0x11, 0xE0},
+                           {0x7F, 'E', 'L'},
+                           {'#', '!', '/'}};
   for (const auto& bytes : unknown) EXPECT_FALSE(installer_kind(bytes).has_value());
 }
 

@@ -26,9 +26,7 @@ std::string flip_in_line(const std::string& file, int line, std::size_t at) {
 
 class Minisign : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing::write_text(file_, content_);
-  }
+  void SetUp() override { testing::write_text(file_, content_); }
   TempDir dir_;
   MinisignKey key_{dir_, "release"};
   std::filesystem::path file_ = dir_ / "installer.exe";
@@ -82,7 +80,8 @@ TEST_F(Minisign, RefusesEveryTampering) {
       ASSERT_TRUE(signature.has_value()) << c.what;
       auto verified = verify(c.key, *signature, bytes_of(c.data));
       ASSERT_FALSE(verified.has_value()) << c.what << (legacy ? " (legacy)" : "");
-      EXPECT_NE(verified.error().find(c.error), std::string::npos) << c.what << ": " << verified.error();
+      EXPECT_NE(verified.error().find(c.error), std::string::npos)
+          << c.what << ": " << verified.error();
     }
     // Same key id, another key: only the signature check can tell.
     PublicKey impostor = other_key;
@@ -94,9 +93,10 @@ TEST_F(Minisign, RefusesEveryTampering) {
 TEST(MinisignFiles, RefusesMalformedFiles) {
   const std::string key_line = "RWSmaMYqOYrE69jZXHcrpvTD2oq9ZmCkWgdFS+y3XtvFyK/ZbIq3lZYA";
   EXPECT_TRUE(parse_public_key("untrusted comment: x\n" + key_line + "\n").has_value());
-  for (std::string bad : {std::string(""), key_line, "untrusted comment: x\n" + key_line + "\nmore\n",
-                          "untrusted comment: x\n" + key_line.substr(4) + "\n",
-                          "untrusted comment: x\nRVNt" + key_line.substr(4) + "\n"})
+  for (std::string bad :
+       {std::string(""), key_line, "untrusted comment: x\n" + key_line + "\nmore\n",
+        "untrusted comment: x\n" + key_line.substr(4) + "\n",
+        "untrusted comment: x\nRVNt" + key_line.substr(4) + "\n"})
     EXPECT_FALSE(parse_public_key(bad).has_value()) << bad;
 
   const std::string sig = std::string(99, 'A') + "=";  // 74 zero bytes: no known algorithm

@@ -1,5 +1,3 @@
-#include "platform/executable_file.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +8,7 @@
 #include <functional>
 
 #include "fixtures.h"
+#include "platform/executable_file.h"
 
 namespace lucidra {
 namespace {
@@ -63,7 +62,7 @@ TEST(ReplaceExecutable, ReplacesTheFileAndKeepsItsMode) {
   for (unsigned mode : {0755u, 0700u, 0750u}) {
     write_text(exe, "old build");
     std::filesystem::permissions(exe, static_cast<std::filesystem::perms>(mode));
-    const std::string build = "\x7f" "ELF new build " + std::to_string(mode);
+    const std::string build = "\177ELF new build " + std::to_string(mode);
     auto replaced = replace_executable(exe, bytes_of(build));
     ASSERT_TRUE(replaced.has_value()) << replaced.error();
     EXPECT_EQ(read_text(exe), build);
@@ -102,18 +101,18 @@ TEST(ReplaceExecutable, RefusesAProgramTheUserMayNotReplace) {
     // The superuser may write anywhere: try as an ordinary user, as a system install meets it.
     error = in_child([&]() -> std::expected<void, std::string> {
       if (::setgid(65534) != 0 || ::setuid(65534) != 0) return std::unexpected("setuid failed");
-      return replace_executable(exe, bytes_of("\x7f" "ELF"));
+      return replace_executable(exe, bytes_of("\177ELF"));
     });
   } else {
     std::filesystem::permissions(system_dir, static_cast<std::filesystem::perms>(0555));
-    auto result = replace_executable(exe, bytes_of("\x7f" "ELF"));
+    auto result = replace_executable(exe, bytes_of("\177ELF"));
     error = result ? "" : result.error();
   }
   EXPECT_NE(error.find("may not replace it"), std::string::npos) << error;
   EXPECT_EQ(read_text(exe), "system build");
   EXPECT_EQ(names_in(system_dir), std::vector<std::string>{"lucidra-desktop"});
 
-  auto missing = replace_executable(dir / "nothing-here", bytes_of("\x7f" "ELF"));
+  auto missing = replace_executable(dir / "nothing-here", bytes_of("\177ELF"));
   EXPECT_FALSE(missing.has_value());
   EXPECT_FALSE(std::filesystem::exists(dir / "nothing-here"));
 }

@@ -53,7 +53,8 @@ std::string manifest(const std::string& version, const std::string& platform = "
   return json{{"version", version},
               {"notes", "Notes"},
               {"pub_date", "2026-12-16T14:29:35Z"},
-              {"platforms", {{platform, {{"url", "https://r.example/installer"}, {"signature", signature}}}}}}
+              {"platforms",
+               {{platform, {{"url", "https://r.example/installer"}, {"signature", signature}}}}}}
       .dump();
 }
 
@@ -78,9 +79,14 @@ TEST(Updater, ChecksVersionsAfterThePlatform) {
     Updater updater(settings(), host.fetcher());
     auto result = updater.check();
     switch (c.outcome) {
-      case Case::update: ASSERT_TRUE(result && *result) << c.manifest; break;
-      case Case::none: ASSERT_TRUE(result && !*result) << c.manifest; break;
-      case Case::failure: ASSERT_FALSE(result.has_value()) << c.manifest;
+      case Case::update:
+        ASSERT_TRUE(result && *result) << c.manifest;
+        break;
+      case Case::none:
+        ASSERT_TRUE(result && !*result) << c.manifest;
+        break;
+      case Case::failure:
+        ASSERT_FALSE(result.has_value()) << c.manifest;
     }
   }
 }
@@ -107,7 +113,9 @@ TEST(Updater, HandsTheMetadataAndSendsTheCheckHeaders) {
   EXPECT_GT(request.total_timeout.count(), 0);
   EXPECT_GT(request.max_body, 0u);
 
-  FakeHost bare{.manifest = R"({"version": "2.0.0", "url": "https://r.example/installer", "signature": "s"})"};
+  FakeHost bare{
+      .manifest =
+          R"({"version": "2.0.0", "url": "https://r.example/installer", "signature": "s"})"};
   auto without = Updater(settings(), bare.fetcher()).check();
   ASSERT_TRUE(without && *without);
   EXPECT_TRUE((*without)->to_json()["date"].is_null());
@@ -119,8 +127,10 @@ class UpdaterDownload : public ::testing::Test {
   // A host offering `installer`, signed by the trusted key unless `signer` says otherwise.
   FakeHost host_for(const std::string& installer, const MinisignKey* signer = nullptr) {
     testing::write_text(dir_ / "installer", installer);
-    const std::string signature = testing::base64((signer ? *signer : key_).sign(dir_ / "installer"));
-    return FakeHost{.manifest = manifest("1.0.1", "linux-x86_64", signature), .installer = installer};
+    const std::string signature =
+        testing::base64((signer ? *signer : key_).sign(dir_ / "installer"));
+    return FakeHost{.manifest = manifest("1.0.1", "linux-x86_64", signature),
+                    .installer = installer};
   }
   std::uint64_t check(Updater& updater) {
     auto update = updater.check();
@@ -140,7 +150,7 @@ class UpdaterDownload : public ::testing::Test {
 };
 
 TEST_F(UpdaterDownload, ReportsProgressThenInstallsTheVerifiedFile) {
-  const std::string elf = "\x7f" "ELF" + std::string(996, 'e');
+  const std::string elf = "\177ELF" + std::string(996, 'e');
   FakeHost host = host_for(elf);
   host.content_length = 1000;
   host.pieces = {400, 400, 200};
@@ -148,12 +158,11 @@ TEST_F(UpdaterDownload, ReportsProgressThenInstallsTheVerifiedFile) {
   auto installed = updater.download_and_install(check(updater), record_, install_);
   ASSERT_TRUE(installed.has_value()) << installed.error();
 
-  const std::vector<json> expected = {
-      {{"event", "Started"}, {"data", {{"contentLength", 1000}}}},
-      {{"event", "Progress"}, {"data", {{"chunkLength", 400}}}},
-      {{"event", "Progress"}, {"data", {{"chunkLength", 400}}}},
-      {{"event", "Progress"}, {"data", {{"chunkLength", 200}}}},
-      {{"event", "Finished"}}};
+  const std::vector<json> expected = {{{"event", "Started"}, {"data", {{"contentLength", 1000}}}},
+                                      {{"event", "Progress"}, {"data", {{"chunkLength", 400}}}},
+                                      {{"event", "Progress"}, {"data", {{"chunkLength", 400}}}},
+                                      {{"event", "Progress"}, {"data", {{"chunkLength", 200}}}},
+                                      {{"event", "Finished"}}};
   EXPECT_EQ(events_, expected);
   ASSERT_EQ(installed_.size(), 1u);
   EXPECT_EQ(installed_[0].kind, InstallerKind::elf);
@@ -171,21 +180,22 @@ TEST_F(UpdaterDownload, InstallsNothingThatFails) {
     FakeHost host;
     const char* error;
   } cases[] = {
-      {"signed by another key", host_for("\x7f" "ELF build", &stranger), "another key"},
+      {"signed by another key", host_for("\177ELF build", &stranger), "another key"},
       {"unknown format", host_for("#!/bin/sh\necho build\n"), "unknown installer format"},
-      {"failure status", host_for("\x7f" "ELF build"), "status 404"},
-      {"changed on the way", host_for("\x7f" "ELF build"), "does not match the file"},
+      {"failure status", host_for("\177ELF build"), "status 404"},
+      {"changed on the way", host_for("\177ELF build"), "does not match the file"},
   };
   cases[2].host.installer_status = 404;
-  cases[3].host.installer = "\x7f" "ELF bold";
+  cases[3].host.installer = "\177ELF bold";
   for (auto& c : cases) {
     Updater updater(settings(key_.pubkey()), c.host.fetcher());
     auto installed = updater.download_and_install(check(updater), record_, install_);
     ASSERT_FALSE(installed.has_value()) << c.what;
-    EXPECT_NE(installed.error().find(c.error), std::string::npos) << c.what << ": " << installed.error();
+    EXPECT_NE(installed.error().find(c.error), std::string::npos)
+        << c.what << ": " << installed.error();
     EXPECT_TRUE(installed_.empty()) << c.what;
   }
-  FakeHost host = host_for("\x7f" "ELF");
+  FakeHost host = host_for("\177ELF");
   Updater updater(settings(key_.pubkey()), host.fetcher());
   EXPECT_FALSE(updater.download_and_install(12345, record_, install_).has_value());
   EXPECT_TRUE(installed_.empty());

@@ -6,7 +6,8 @@ namespace lucidra::updater {
 namespace {
 
 TEST(Version, ParsesAndRejects) {
-  for (const char* good : {"1.0.0", "0.0.1", "10.20.30", "1.2.3-rc.1", "1.2.3+build.5", "1.2.3-a-b+c"}) {
+  for (const char* good :
+       {"1.0.0", "0.0.1", "10.20.30", "1.2.3-rc.1", "1.2.3+build.5", "1.2.3-a-b+c"}) {
     auto v = parse_version(good);
     ASSERT_TRUE(v.has_value()) << good;
     EXPECT_EQ(v->to_string(), good);
@@ -20,15 +21,30 @@ TEST(Version, ParsesAndRejects) {
 TEST(Version, OrdersByPrecedence) {
   // Semantic Versioning's own example chain, with numeric identifiers beyond 64 bits and the
   // shorter-list rule added.
-  const char* ascending[] = {"0.9.99", "1.0.0-2", "1.0.0-10", "1.0.0-99999999999999999999",
-                             "1.0.0-100000000000000000000", "1.0.0-alpha", "1.0.0-alpha.1",
-                             "1.0.0-alpha.1.0", "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2",
-                             "1.0.0-beta.11", "1.0.0-rc.1", "1.0.0", "1.0.1-beta", "1.0.1",
-                             "1.1.0", "1.10.0", "2.0.0"};
+  const char* ascending[] = {"0.9.99",
+                             "1.0.0-2",
+                             "1.0.0-10",
+                             "1.0.0-99999999999999999999",
+                             "1.0.0-100000000000000000000",
+                             "1.0.0-alpha",
+                             "1.0.0-alpha.1",
+                             "1.0.0-alpha.1.0",
+                             "1.0.0-alpha.beta",
+                             "1.0.0-beta",
+                             "1.0.0-beta.2",
+                             "1.0.0-beta.11",
+                             "1.0.0-rc.1",
+                             "1.0.0",
+                             "1.0.1-beta",
+                             "1.0.1",
+                             "1.1.0",
+                             "1.10.0",
+                             "2.0.0"};
   for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
     auto a = parse_version(ascending[i]), b = parse_version(ascending[i + 1]);
     ASSERT_TRUE(a && b) << ascending[i] << " / " << ascending[i + 1];
-    EXPECT_EQ(compare(*a, *b), std::strong_ordering::less) << ascending[i] << " < " << ascending[i + 1];
+    EXPECT_EQ(compare(*a, *b), std::strong_ordering::less)
+        << ascending[i] << " < " << ascending[i + 1];
     EXPECT_EQ(compare(*b, *a), std::strong_ordering::greater);
   }
 }

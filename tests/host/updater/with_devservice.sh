@@ -9,12 +9,16 @@ shift
 work=$(mktemp -d)
 service=""
 finish() {
-  if [ -n "$service" ]; then kill "$service" 2>/dev/null || true; wait "$service" 2>/dev/null || true; fi
+  if [ -n "$service" ]; then
+    kill "$service" 2>/dev/null || true
+    wait "$service" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap finish EXIT
 (cd "$service_dir" && LUCIDRA_DEV_API_PORT=0 LUCIDRA_DEV_RELEASE_PORT=0 \
-  LUCIDRA_DEV_DATA_DIR="$work/data" exec node --import tsx src/main.ts) >"$work/stdout" 2>"$work/stderr" &
+  LUCIDRA_DEV_DATA_DIR="$work/data" exec node --import tsx src/main.ts) \
+  >"$work/stdout" 2>"$work/stderr" &
 service=$!
 # The ready line comes once both ports listen; the line before it on stderr names them.
 tries=0
@@ -31,5 +35,6 @@ line=$(grep -m1 'release host on' "$work/stderr")
 api=$(printf '%s\n' "$line" | sed -n 's/.*API on \(http:[^,]*\),.*/\1/p')
 release=$(printf '%s\n' "$line" | sed -n 's/.*release host on \(https:[^,]*\),.*/\1/p')
 ca=$(printf '%s\n' "$line" | sed -n 's/.*, CA \(.*\)$/\1/p')
-export LUCIDRA_TEST_API_ORIGIN="$api" LUCIDRA_TEST_RELEASE_ORIGIN="$release" LUCIDRA_TEST_RELEASE_CA="$ca"
+export LUCIDRA_TEST_API_ORIGIN="$api" LUCIDRA_TEST_RELEASE_ORIGIN="$release"
+export LUCIDRA_TEST_RELEASE_CA="$ca"
 "$@"

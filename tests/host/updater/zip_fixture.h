@@ -25,10 +25,12 @@ inline std::string make_zip(const std::vector<ZipEntry>& entries) {
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
   if (!archive) throw std::runtime_error("zip_open failed");
   for (const auto& entry : entries) {
-    zip_source_t* source = zip_source_buffer(archive, entry.content.data(), entry.content.size(), 0);
-    const zip_int64_t index = entry.name.ends_with('/')
-                                  ? zip_dir_add(archive, entry.name.c_str(), ZIP_FL_ENC_UTF_8)
-                                  : zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    zip_source_t* source =
+        zip_source_buffer(archive, entry.content.data(), entry.content.size(), 0);
+    const zip_int64_t index =
+        entry.name.ends_with('/')
+            ? zip_dir_add(archive, entry.name.c_str(), ZIP_FL_ENC_UTF_8)
+            : zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (entry.name.ends_with('/')) zip_source_free(source);
     if (index < 0) throw std::runtime_error("cannot add " + entry.name);
     if (entry.unix_mode)

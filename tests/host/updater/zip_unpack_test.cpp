@@ -48,7 +48,8 @@ TEST(ZipUnpack, RefusesArchivesThatReachOutOrExplode) {
       {{{"..\\evil.exe", "x", {}}}, "leave its folder"},
       {{{"setup.exe", ok, {}}, {"link.exe", "/usr/bin/sh", 0120777}}, "is a link"},
       {{{"setup.exe", std::string(5000, 'x'), {}}}, "too many bytes"},
-      {{{"a.exe", std::string(3000, 'x'), {}}, {"b.exe", std::string(3000, 'x'), {}}}, "too many bytes"},
+      {{{"a.exe", std::string(3000, 'x'), {}}, {"b.exe", std::string(3000, 'x'), {}}},
+       "too many bytes"},
   };
   for (const auto& [entries, error] : cases) {
     TempDir parent;
@@ -56,7 +57,8 @@ TEST(ZipUnpack, RefusesArchivesThatReachOutOrExplode) {
     std::filesystem::create_directory(dir);
     auto files = unpack_zip(bytes_of(make_zip(entries)), dir, 4096);
     ASSERT_FALSE(files.has_value()) << entries.back().name;
-    EXPECT_NE(files.error().find(error), std::string::npos) << entries.back().name << ": " << files.error();
+    EXPECT_NE(files.error().find(error), std::string::npos)
+        << entries.back().name << ": " << files.error();
     EXPECT_EQ(listing(parent.path()), std::vector<std::string>{"unpacked"}) << entries.back().name;
   }
 }
