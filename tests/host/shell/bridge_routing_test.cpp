@@ -20,6 +20,8 @@ struct RouteCase {
   const char* error;
 };
 
+void PrintTo(const RouteCase& c, std::ostream* out) { *out << c.name; }
+
 class BridgeRouting : public ::testing::TestWithParam<RouteCase> {
  protected:
   BridgeRouting() {
