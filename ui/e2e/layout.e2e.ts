@@ -138,7 +138,7 @@ describe('the keyboard', () => {
       'text-button clear-button',
       'input-text',
       'persona',
-      'button primary simplify-button',
+      'button primary wide',
       'text-button brand',
       'text-button brand',
       'result-text',

@@ -8,7 +8,7 @@ export function AccountScreen() {
   const { app, config } = useServices();
   return (
     <ScreenFrame title="Account" action="Back" onAction={() => navigate('/')} class="account">
-      <div class="account-body">
+      <div class="stack account-body">
         <div class="account-heading">
           <h2 class="account-title">Account</h2>
           <p class="subtitle">Manage your account settings in the browser.</p>

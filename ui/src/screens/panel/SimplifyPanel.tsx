@@ -79,7 +79,7 @@ export function SimplifyPanel() {
           onSubmit={() => enabled && void simplify()}
         />
         <PersonaPicker />
-        <button type="button" class="button primary simplify-button" disabled={!enabled} onClick={simplify}>
+        <button type="button" class="button primary wide" disabled={!enabled} onClick={simplify}>
           {loading ? 'Simplifying...' : 'Simplify'}
         </button>
         <UsageLines />
