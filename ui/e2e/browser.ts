@@ -44,6 +44,8 @@ export async function launchChromium(): Promise<Chromium> {
 
   async function openIn(context: BrowserContext, options: OpenOptions): Promise<UiPage> {
     const page = await context.newPage();
+    // A step that waits for an element gives up like the polls do, instead of at the test's end.
+    page.setDefaultTimeout(15_000);
     if (options.viewport) await page.setViewportSize(options.viewport);
     const consoleLines: string[] = [];
     const pageErrors: string[] = [];

@@ -76,7 +76,7 @@ export function SimplifyPanel() {
           showClear={inputText !== '' || !!result}
           onText={setInputText}
           onClear={clear}
-          onSubmit={() => enabled && void simplify()}
+          onSubmit={() => void simplify()}
         />
         <PersonaPicker />
         <button type="button" class="button primary wide" disabled={!enabled} onClick={simplify}>
