@@ -50,7 +50,8 @@ test('copy → Ctrl+Shift+A → the text in the panel → Simplify → Copy → 
   await waitFor('the persona list', () => page<boolean>('return document.querySelectorAll("#persona option").length > 1 && !document.querySelector("#persona").disabled'));
 
   // Away to the tray, then text is copied in another program.
-  await program.driver.click('button[aria-label="Close Panel"]');
+  // Clicked from the page: a driver click would wait for the hidden window to answer.
+  await page('document.querySelector(\'button[aria-label="Close Panel"]\').click()');
   await waitFor('the panel to hide', async () => !(await panelVisible()));
   await program.x.setClipboard(COPIED);
 
