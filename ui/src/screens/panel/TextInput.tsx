@@ -29,7 +29,7 @@ export function TextInput({ text, showClear, onText, onClear, onSubmit }: Props)
   };
 
   return (
-    <div class="text-input">
+    <div>
       <div class="label-row">
         <label for="input-text" class="label">
           Clipboard Text <span class="faint">(Auto-Populated, Typed, or Pasted)</span>

@@ -11,7 +11,7 @@ export function UsageLines() {
 
   return (
     <div class="usage small">
-      <p class="usage-line" data-testid="usage">
+      <p data-testid="usage">
         {usageCount} of {usageLimit} free simplifications used
       </p>
       {usageCount >= usageLimit ? (
