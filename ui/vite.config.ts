@@ -6,12 +6,17 @@ import { defineConfig } from 'vite';
 export default defineConfig({
   base: '/',
   publicDir: false,
-  esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
+  // The classic form, h(type, props, ...children), is the smaller script: the automatic one
+  // spells out a children member for every element. Type checking sees the same elements.
+  esbuild: { jsx: 'transform', jsxFactory: 'h', jsxFragment: 'Fragment', jsxInject: "import { h, Fragment } from 'preact'" },
   build: {
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
     cssCodeSplit: false,
     target: 'es2022',
+    // Terser's second pass makes the script a few per cent smaller than esbuild's minifier.
+    minify: 'terser',
+    terserOptions: { ecma: 2020, module: true, compress: { passes: 2 } },
     reportCompressedSize: false,
     rollupOptions: {
       output: {

@@ -1,4 +1,4 @@
-import { chromium, type Browser, type Page } from 'playwright-core';
+import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
 import { inject } from 'vitest';
 import { createAssetServer } from './assetServer';
 import { installStandInHost, type BridgeCall, type StandInOptions } from './standInHost';
@@ -28,8 +28,12 @@ export interface UiPage {
   deliver(message: { event: string; payload: unknown } | { channel: string; payload: unknown }): Promise<void>;
 }
 
+export type OpenOptions = StandInOptions & { hash?: string; storage?: string; viewport?: { width: number; height: number } };
+
 export interface Chromium {
-  open(options?: StandInOptions & { hash?: string; storage?: string }): Promise<UiPage>;
+  open(options?: OpenOptions): Promise<UiPage>;
+  /** Another window of the same program: a page sharing the first one's web storage. */
+  openBeside(first: UiPage, options?: OpenOptions): Promise<UiPage>;
   close(): Promise<void>;
 }
 
@@ -37,6 +41,27 @@ export async function launchChromium(): Promise<Chromium> {
   // Playwright gives every launch a fresh user-data folder of its own.
   const browser: Browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: FLAGS });
   const assets = createAssetServer(inject('uiDist'));
+
+  async function openIn(context: BrowserContext, options: OpenOptions): Promise<UiPage> {
+    const page = await context.newPage();
+    // A step that waits for an element gives up like the polls do, instead of at the test's end.
+    page.setDefaultTimeout(15_000);
+    if (options.viewport) await page.setViewportSize(options.viewport);
+    const consoleLines: string[] = [];
+    const pageErrors: string[] = [];
+    page.on('console', (line) => consoleLines.push(`${line.type()}: ${line.text()}`));
+    page.on('pageerror', (error) => pageErrors.push(String(error)));
+    await page.addInitScript(installStandInHost, options);
+    await page.goto(`${UI_ORIGIN}/${options.hash ? `#${options.hash}` : ''}`);
+    return {
+      page,
+      consoleLines,
+      pageErrors,
+      calls: (cmd) =>
+        page.evaluate((name) => window.__standIn.calls.filter((call) => !name || call.cmd === name), cmd),
+      deliver: (message) => page.evaluate((m) => window.__lucidra!.receive(m), message),
+    };
+  }
 
   return {
     async open(options = {}) {
@@ -59,22 +84,9 @@ export async function launchChromium(): Promise<Chromium> {
         if (!asset) return route.fulfill({ status: 404 });
         return route.fulfill({ status: 200, body: asset.body, contentType: asset.contentType, headers: asset.headers });
       });
-      const page = await context.newPage();
-      const consoleLines: string[] = [];
-      const pageErrors: string[] = [];
-      page.on('console', (line) => consoleLines.push(`${line.type()}: ${line.text()}`));
-      page.on('pageerror', (error) => pageErrors.push(String(error)));
-      await page.addInitScript(installStandInHost, options);
-      await page.goto(`${UI_ORIGIN}/${options.hash ? `#${options.hash}` : ''}`);
-      return {
-        page,
-        consoleLines,
-        pageErrors,
-        calls: (cmd) =>
-          page.evaluate((name) => window.__standIn.calls.filter((call) => !name || call.cmd === name), cmd),
-        deliver: (message) => page.evaluate((m) => window.__lucidra!.receive(m), message),
-      };
+      return openIn(context, options);
     },
+    openBeside: (first, options = {}) => openIn(first.page.context(), options),
     close: () => browser.close(),
   };
 }

@@ -55,3 +55,33 @@ export async function desktopToken(signInAddress: string): Promise<string> {
   if (!answer.ok) throw new Error(`token exchange answered ${answer.status}`);
   return ((await answer.json()) as { token: string }).token;
 }
+
+async function control(path: string, body: unknown): Promise<Response> {
+  const answer = await fetch(`${SERVICE}/__control/${path}`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(body),
+  });
+  if (!answer.ok) throw new Error(`control ${path} answered ${answer.status}: ${await answer.text()}`);
+  return answer;
+}
+
+/** An account with the given plan and this month's usage, and a desktop token of it. */
+export async function account(email: string, settings: { plan?: 'free' | 'pro'; usage?: number } = {}): Promise<string> {
+  await control('accounts', { email, ...settings });
+  return ((await (await control('tokens', { email })).json()) as { token: string }).token;
+}
+
+/** Queues an answer the service gives instead of the real one (see devservice's README). */
+export async function scriptAnswer(answer: {
+  path: string;
+  method?: string;
+  status?: number;
+  body?: unknown;
+  contentType?: string;
+  delayMs?: number;
+  drop?: boolean;
+  times?: number;
+}): Promise<void> {
+  await control('script', answer);
+}

@@ -1,6 +1,6 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium, UI_ORIGIN, type Chromium, type UiPage } from './browser';
-import { resetService } from './service';
+import { account, resetService } from './service';
 
 let chromium: Chromium;
 let ui: UiPage | undefined;
@@ -21,7 +21,7 @@ describe('the page', () => {
     await resetService();
     ui = await chromium.open();
     const { page } = ui;
-    await expect.poll(() => page.getByRole('heading').textContent()).toBe('Welcome to Lucidra');
+    await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe('Welcome to Lucidra');
     expect(await page.title()).toBe('Lucidra');
     expect(await page.locator('html').getAttribute('lang')).toBe('en');
     // The policy is in force: a script the page did not ship is refused.
@@ -43,7 +43,7 @@ describe('the page', () => {
 
   it('says "Lucidra is Running" once a welcome button was pressed before', async () => {
     ui = await chromium.open({ storage: JSON.stringify({ state: { hasSeenWelcome: true }, version: 0 }) });
-    await expect.poll(() => ui!.page.getByRole('heading').textContent()).toBe('Lucidra is Running');
+    await expect.poll(() => ui!.page.getByRole('heading', { level: 1 }).textContent()).toBe('Lucidra is Running');
   });
 
   it('"Keep in System Tray" dismisses the welcome screen, then hides the window', async () => {
@@ -70,9 +70,10 @@ describe('routes', () => {
     ['/ACCOUNT/', 'Account'],
     ['/Billing', 'Billing'],
   ])('%s shows its screen behind the gate', async (hash, title) => {
-    ui = await chromium.open({ storage: SIGNED_IN, hash, token: 'desk-tok' });
+    // A real token: the billing screen loads its figures, and a refused one would sign out.
+    ui = await chromium.open({ storage: SIGNED_IN, hash, token: await account('routes@example.com') });
     await ui.page.getByRole('button', { name: 'Open Lucidra Now' }).click();
-    await expect.poll(() => ui!.page.getByRole('heading').textContent()).toBe(title);
+    await expect.poll(() => ui!.page.getByRole('heading', { level: 1 }).textContent()).toBe(title);
   });
 
   it('an unknown path is an empty dark page', async () => {
@@ -86,9 +87,9 @@ describe('routes', () => {
   it('follows fragment changes made from outside, and signed out shows the sign-in screen everywhere', async () => {
     ui = await chromium.open({ hash: '/account' });
     await ui.page.getByRole('button', { name: 'Open Lucidra Now' }).click();
-    await expect.poll(() => ui!.page.getByRole('heading').textContent()).toBe('Lucidra Desktop');
+    await expect.poll(() => ui!.page.getByRole('heading', { level: 1 }).textContent()).toBe('Lucidra Desktop');
     await ui.page.evaluate(() => (location.hash = '/billing'));
-    expect(await ui.page.getByRole('heading').textContent()).toBe('Lucidra Desktop');
+    expect(await ui.page.getByRole('heading', { level: 1 }).textContent()).toBe('Lucidra Desktop');
     expect(ui.page.url()).toBe(`${UI_ORIGIN}/#/billing`);
   });
 });
@@ -103,7 +104,7 @@ describe('the global shortcut', () => {
     const { page } = ui;
     expect(await registrations()).toEqual([]);
     await page.getByRole('button', { name: 'Open Lucidra Now' }).click();
-    await expect.poll(() => page.getByRole('heading').textContent()).toBe('Settings');
+    await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe('Settings');
     expect(await registrations()).toEqual([]);
 
     await page.evaluate(() => (location.hash = '/'));
@@ -132,7 +133,7 @@ describe('the global shortcut', () => {
       .poll(() => ui!.consoleLines)
       .toContain('error: Failed to register global shortcut: Command shortcut.register not allowed by ACL');
     await ui.page.evaluate(() => (location.hash = '/settings'));
-    await expect.poll(() => ui!.page.getByRole('heading').textContent()).toBe('Settings');
+    await expect.poll(() => ui!.page.getByRole('heading', { level: 1 }).textContent()).toBe('Settings');
     expect(await registrations()).toEqual(['shortcut.register']);
   });
 });

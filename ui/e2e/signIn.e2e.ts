@@ -15,7 +15,7 @@ afterEach(() => {
   ui = undefined;
 });
 
-const heading = () => ui!.page.getByRole('heading').textContent();
+const heading = () => ui!.page.getByRole('heading', { level: 1 }).textContent();
 const storedEntry = () => ui!.page.evaluate(() => localStorage.getItem('lucidra-store'));
 const exchanges = () => requestsTo('/api/auth/desktop-token');
 

@@ -10,6 +10,8 @@ export interface StandInOptions {
   holdCheck?: boolean;
   /** Commands refused the way the permission set refuses them. */
   refuse?: string[];
+  /** What the clipboard holds at start; null: no text, as the host answers then. */
+  clipboard?: string | null;
 }
 
 export interface BridgeCall {
@@ -23,6 +25,7 @@ declare global {
       calls: BridgeCall[];
       token: string | null;
       visible: boolean;
+      clipboard: string | null;
       finishDownload(ok: boolean): void;
       releaseCheck(): void;
     };
@@ -38,6 +41,7 @@ export function installStandInHost(options: StandInOptions): void {
     calls: [] as BridgeCall[],
     token: options.token ?? null,
     visible: true,
+    clipboard: options.clipboard ?? null,
     finishDownload(ok: boolean) {
       if (ok) download?.resolve(null);
       else download?.reject(new Error('signature verification failed'));
@@ -49,6 +53,10 @@ export function installStandInHost(options: StandInOptions): void {
     'window.hide': () => ((state.visible = false), null),
     'window.show': () => ((state.visible = true), null),
     'window.set_focus': () => null,
+    'window.close': () => null,
+    'clipboard.read_text': () => state.clipboard,
+    'clipboard.write_text': (args) => ((state.clipboard = args.text as string), null),
+    'app.version': () => '1.0.0',
     'event.listen': () => null,
     'event.unlisten': () => null,
     'shortcut.register': () => null,

@@ -24,7 +24,7 @@ describe('the update flow', () => {
   it('shows the download, the bar, installing and restarting over whatever was shown', async () => {
     ui = await chromium.open({ update: UPDATE });
     const { page } = ui;
-    await expect.poll(() => page.getByRole('heading').textContent()).toBe('Updating Lucidra');
+    await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe('Updating Lucidra');
     expect(await page.getByText('Downloading v1.0.1...').count()).toBe(1);
     expect(await page.getByRole('progressbar').count()).toBe(0);
 
@@ -72,7 +72,7 @@ describe('the update flow', () => {
     await expect.poll(usageRequests).toBe(1);
 
     await page.evaluate(() => window.__standIn.releaseCheck());
-    await expect.poll(() => page.getByRole('heading').textContent()).toBe('Updating Lucidra');
+    await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe('Updating Lucidra');
     await page.evaluate(() => window.__standIn.finishDownload(false));
     // The panel comes back as a new one: it loads its figures again.
     await expect.poll(() => page.getByTestId('usage').count()).toBe(1);
@@ -83,7 +83,7 @@ describe('the update flow', () => {
   it('a refused check (the settings window) shows nothing', async () => {
     ui = await chromium.open({ update: UPDATE, refuse: ['updater.check', 'event.listen'], hash: '/settings' });
     await expect.poll(() => ui!.calls('updater.check')).toHaveLength(1);
-    expect(await ui.page.getByRole('heading').textContent()).toBe('Welcome to Lucidra');
+    expect(await ui.page.getByRole('heading', { level: 1 }).textContent()).toBe('Welcome to Lucidra');
     expect(await ui.calls('updater.download_and_install')).toEqual([]);
   });
 });

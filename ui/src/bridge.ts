@@ -120,6 +120,23 @@ export const currentWindow = {
   show: () => invoke<void>('window.show'),
   setFocus: () => invoke<void>('window.set_focus'),
   isVisible: () => invoke<boolean>('window.is_visible'),
+  close: () => invoke<void>('window.close'),
+};
+
+/** Payload of the host event `window-focus`, sent to the page of the window concerned. */
+export interface WindowFocus {
+  focused: boolean;
+}
+
+/** The shell's clipboard facility (text only). */
+export const hostClipboard = {
+  readText: () => invoke<string>('clipboard.read_text'),
+  writeText: (text: string) => invoke<void>('clipboard.write_text', { text }),
+};
+
+/** What the host reports about the program. */
+export const appInfo = {
+  version: () => invoke<string>('app.version'),
 };
 
 /** Opens an address in the default browser; the host refuses anything but web, mailto: and tel:. */

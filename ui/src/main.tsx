@@ -3,6 +3,7 @@ import '../assets/style.css';
 import { createServiceClient } from './api/service';
 import { installBridge, tokenVault } from './bridge';
 import { SERVICE_ORIGIN } from './config';
+import { createPersonaCaches } from './personas/personaCache';
 import { AppShell } from './screens/AppShell';
 import { ServicesContext } from './screens/services';
 import { createAppStore } from './stores/appStore';
@@ -13,9 +14,10 @@ installBridge();
 const app = createAppStore({ vault: tokenVault });
 const client = createServiceClient({ origin: SERVICE_ORIGIN, onUnauthorized: () => app.getState().clearToken() });
 const config = createConfigStore(client.getConfig);
+const personas = createPersonaCaches(client.getPersonas);
 
 render(
-  <ServicesContext.Provider value={{ app, config, client }}>
+  <ServicesContext.Provider value={{ app, config, client, personas }}>
     <AppShell />
   </ServicesContext.Provider>,
   document.getElementById('root')!,

@@ -121,7 +121,9 @@ export function createServiceClient({ origin, onUnauthorized, fetch: send = fetc
 
 /** The month's usage of a billing status: the nested form first, then the flat one. */
 export function usageOf(status: BillingStatus, fallbackLimit: number): { used: number; limit: number } {
-  const present = (value: number | null | undefined): value is number => value !== undefined && value !== null;
+  // Absent and null count as missing; so does anything that is not a number, which no figure
+  // could show.
+  const present = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value);
   const used = [status?.usage?.month, status?.usageThisMonth].find(present) ?? 0;
   const limit = [status?.usage?.limit, status?.usageLimit].find(present) ?? fallbackLimit;
   return { used, limit };

@@ -1,4 +1,4 @@
-import iconUrl from '../../assets/icon.png';
+import iconUrl from '../../assets/icon.svg';
 
 interface Props {
   size: number;

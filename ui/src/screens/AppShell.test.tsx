@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createServiceClient } from '../api/service';
+import { createPersonaCaches } from '../personas/personaCache';
 import { installBridge } from '../bridge';
 import { createAppStore } from '../stores/appStore';
 import { createConfigStore } from '../stores/configStore';
@@ -53,7 +54,7 @@ function start({ exchanged = { token: 'desk-1' } as Record<string, unknown> } = 
   });
   const config = createConfigStore(async () => ({}));
   render(
-    <ServicesContext.Provider value={{ app, config, client }}>
+    <ServicesContext.Provider value={{ app, config, client, personas: createPersonaCaches(client.getPersonas) }}>
       <AppShell />
     </ServicesContext.Provider>,
   );
@@ -88,7 +89,7 @@ describe('app shell', () => {
     await act(() => window.__lucidra!.receive({ event: 'deep-link-auth', payload: 'lucidra://auth/callback?token=s-1' }));
     await settle();
     expect(app.getState().isSignedIn).toBe(true);
-    expect(screen.getByRole('heading').textContent).toBe('Welcome to Lucidra');
+    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe('Welcome to Lucidra');
     fireEvent.click(screen.getByText('Open Lucidra Now'));
     await settle();
     expect(screen.getByTestId('usage')).toBeTruthy();
@@ -104,7 +105,7 @@ describe('app shell', () => {
     expect(register?.args).toMatchObject({ shortcuts: ['Ctrl+Shift+A'] });
 
     await goTo('/settings');
-    expect(screen.getByRole('heading').textContent).toBe('Settings');
+    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe('Settings');
     const unregisters: unknown[] = [];
     const post = window.webkit!.messageHandlers!.lucidra!.postMessage;
     window.webkit!.messageHandlers!.lucidra!.postMessage = (message) => {
@@ -126,7 +127,7 @@ describe('app shell', () => {
     await settle();
     await act(() => window.__lucidra!.receive({ event: 'deep-link-auth', payload: 'lucidra://auth/callback?token=s-1' }));
     await settle();
-    expect(requests).toEqual(['/api/auth/desktop-token']);
+    expect(requests.filter((path) => path !== '/api/personas')).toEqual(['/api/auth/desktop-token']);
     expect(app.getState().isSignedIn).toBe(true);
     expect(screen.getByTestId('usage')).toBeTruthy();
   });
@@ -164,6 +165,6 @@ describe('app shell', () => {
     // The second registration's channel is the live one: a press there toggles the window.
     const channel = seen.at(-1)!.args.channel as string;
     await act(() => window.__lucidra!.receive({ channel, payload: { shortcut: 'Ctrl+Shift+A', state: 'Pressed' } }));
-    expect(pending.map((call) => call.cmd)).toEqual(['window.is_visible']);
+    expect(pending.map((call) => call.cmd).filter((cmd) => cmd.startsWith('window.'))).toEqual(['window.is_visible']);
   });
 });

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { handleDeepLink } from '../api/signIn';
 import { runUpdateFlow } from '../api/updateFlow';
-import { listen, updater } from '../bridge';
+import { currentWindow, listen, updater } from '../bridge';
 import { useStore } from '../stores/useStore';
 import { navigate } from './hashPath';
 import { Routes } from './Routes';
@@ -45,6 +45,15 @@ export function AppShell() {
       gone = true;
       stopListening?.();
     };
+  }, []);
+
+  // Escape hides the window, as the panel's "×" does, whichever screen is shown.
+  useEffect(() => {
+    const hideOnEscape = (event: KeyboardEvent) => {
+      if (event.key === 'Escape' && !event.defaultPrevented) currentWindow.hide().catch(() => undefined);
+    };
+    window.addEventListener('keydown', hideOnEscape);
+    return () => window.removeEventListener('keydown', hideOnEscape);
   }, []);
 
   if (updating) return <UpdateScreen status={updateStatus} progress={updateProgress} />;

@@ -1,8 +1,10 @@
 import { useStore } from '../stores/useStore';
 import { useRoutePath } from './hashPath';
+import { AccountScreen } from './AccountScreen';
+import { BillingScreen } from './billing/BillingScreen';
 import { PanelRoute } from './PanelRoute';
-import { Placeholder } from './Placeholder';
 import { useServices } from './services';
+import { SettingsScreen } from './SettingsScreen';
 import { SignInScreen } from './SignInScreen';
 
 /** The hash routes behind the sign-in gate; a path outside the table is an empty dark page. */
@@ -16,11 +18,11 @@ export function Routes({ signInError }: { signInError: string | null }) {
     case '/':
       return <PanelRoute />;
     case '/settings':
-      return <Placeholder title="Settings" />;
+      return <SettingsScreen />;
     case '/account':
-      return <Placeholder title="Account" />;
+      return <AccountScreen />;
     case '/billing':
-      return <Placeholder title="Billing" />;
+      return <BillingScreen />;
     default:
       return null;
   }

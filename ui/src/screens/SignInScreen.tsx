@@ -23,7 +23,7 @@ export function SignInScreen({ error }: { error: string | null }) {
           ×
         </button>
       </div>
-      <div class="signin-body">
+      <div class="stack">
         <div class="signin-heading">
           <h1 class="title">Lucidra Desktop</h1>
           <p class="subtitle">Sign in with your Lucidra account to get started.</p>

@@ -27,7 +27,7 @@ export function WelcomeScreen({ seenBefore, onDismiss }: Props) {
       <p class="welcome-text">
         Lucidra has been launched and is available in your <strong>system tray</strong>.
       </p>
-      <ol class="welcome-steps">
+      <ol class="box welcome-steps">
         <li>
           <span class="step-number">1</span>
           <span>

@@ -1,14 +1,17 @@
 import { createContext } from 'preact';
 import { useContext } from 'preact/hooks';
 import type { ServiceClient } from '../api/service';
+import type { PersonaCaches } from '../personas/personaCache';
 import type { AppStore } from '../stores/appStore';
 import type { ConfigStore } from '../stores/configStore';
 
-/** The page's stores and service client, created once when the page starts. */
+/** The page's stores, service client and persona lists, created once when the page starts. */
 export interface Services {
   app: AppStore;
   config: ConfigStore;
   client: ServiceClient;
+  /** The page's persona lists, one for the panel's picker and one for the settings screen. */
+  personas: PersonaCaches;
 }
 
 export const ServicesContext = createContext<Services | null>(null);

@@ -189,6 +189,36 @@ describe('two windows', () => {
     expect(JSON.parse(entry()!).state.persona).toBe('kids');
   });
 
+  it('writes close together of different fields keep both, before either window hears of the other', async () => {
+    localStorage.setItem(KEY, JSON.stringify({ state: { isSignedIn: true, usageCount: 1, usageLimit: 5, hasSeenWelcome: true }, version: 0 }));
+    // Neither window hears the other's storage events yet.
+    const panel = createAppStore({ vault: fakeVault(), events: new EventTarget() as unknown as Window });
+    const settings = createAppStore({ vault: fakeVault(), events: new EventTarget() as unknown as Window });
+
+    settings.getState().setPersona('students');
+    panel.getState().setUsageFromServer(2, 5);
+    expect(JSON.parse(entry()!).state).toEqual({ isSignedIn: true, persona: 'students', usageCount: 2, usageLimit: 5, hasSeenWelcome: true });
+
+    // The reverse order, and a write that changes nothing persisted (typing) undoes nothing.
+    panel.getState().setUsageFromServer(3, 5);
+    settings.getState().setPersona('teachers');
+    panel.getState().setInputText('typed');
+    expect(JSON.parse(entry()!).state).toMatchObject({ persona: 'teachers', usageCount: 3 });
+  });
+
+  it('a window keeps undoing nothing after it took up the other window\'s change', async () => {
+    const panelEvents = new EventTarget();
+    const panel = createAppStore({ vault: fakeVault(), events: panelEvents as unknown as Window });
+    const settings = createAppStore({ vault: fakeVault(), events: new EventTarget() as unknown as Window });
+    settings.getState().setPersona('students');
+    panelEvents.dispatchEvent(Object.assign(new Event('storage'), { key: KEY }));
+    await flush();
+    panel.getState().markWelcomeSeen();
+    settings.getState().setUsageFromServer(4, 5);
+    expect(JSON.parse(entry()!).state).toMatchObject({ persona: 'students', hasSeenWelcome: true, usageCount: 4 });
+    expect(panel.getState().persona).toBe('students');
+  });
+
   it('a sign-out in the other window forgets the token here', async () => {
     const events = new EventTarget();
     const panel = createAppStore({ vault: fakeVault(), events: events as unknown as Window });

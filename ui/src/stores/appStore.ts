@@ -49,6 +49,14 @@ export function createAppStore({ vault, storage = () => window.localStorage, eve
   // persist wraps setState to write the entry; values read back at load (the token) go through
   // the store's own setState instead, so that loading writes nothing.
   let setQuiet: (partial: Partial<AppState>) => void = () => undefined;
+  const entry = envelopeStorage<Persisted>(VERSION, storage);
+  const partialize = ({ isSignedIn, persona, usageCount, usageLimit, hasSeenWelcome }: AppState): Persisted => ({
+    isSignedIn,
+    persona,
+    usageCount,
+    usageLimit,
+    hasSeenWelcome,
+  });
   const persisted = persist<AppState, [], [], Persisted>(
     (set, get) => ({
       token: null,
@@ -78,14 +86,11 @@ export function createAppStore({ vault, storage = () => window.localStorage, eve
     {
       name: STORAGE_KEY,
       version: VERSION,
-      storage: envelopeStorage<Persisted>(VERSION, storage),
-      partialize: ({ isSignedIn, persona, usageCount, usageLimit, hasSeenWelcome }): Persisted => ({
-        isSignedIn,
-        persona,
-        usageCount,
-        usageLimit,
-        hasSeenWelcome,
-      }),
+      storage: entry,
+      partialize,
+      // What a load leaves in memory is this window's own state from then on: a later write
+      // stores only the fields changed after it.
+      onRehydrateStorage: () => (state) => state && entry.remember(partialize(state)),
       // One level deep: each stored member replaces the field of its name. The actions
       // are code, never data, so a stored member of an action's name is ignored; a stored
       // token is taken out to go to the vault.

@@ -1,9 +1,13 @@
 import type { PersistStorage, StorageValue } from 'zustand/middleware';
+import { mergeOwnChanges, type Fields } from './fieldMerge';
 
 // The web-storage entry holds {"state": {...}, "version": 0}. Reading is forgiving: text that is
 // not JSON, a value that is not an envelope, or an envelope of another version all count as no
 // entry, so the defaults stand and nothing is written until the next change. Storage that
 // refuses access (disabled, full) leaves the store working in memory.
+//
+// Writes merge field by field over the entry as it is at that moment (see fieldMerge.ts): the
+// storage remembers this window's own state as of its last write or load.
 
 const isRecord = (value: unknown): value is Record<string, unknown> =>
   typeof value === 'object' && value !== null && !Array.isArray(value);
@@ -22,7 +26,13 @@ export function readEnvelope(text: string | null, version: number): Record<strin
   return isRecord(parsed.state) ? parsed.state : {};
 }
 
-export function envelopeStorage<S>(version: number, storage: () => Storage | undefined): PersistStorage<S> {
+export interface EnvelopeStorage<S> extends PersistStorage<S> {
+  /** This window's persisted fields as they now are in memory, after a load. */
+  remember(state: S): void;
+}
+
+export function envelopeStorage<S>(version: number, storage: () => Storage | undefined): EnvelopeStorage<S> {
+  let own: Fields | null = null;
   const area = () => {
     try {
       return storage();
@@ -42,11 +52,20 @@ export function envelopeStorage<S>(version: number, storage: () => Storage | und
       return state && ({ state, version } as StorageValue<S>);
     },
     setItem(name, value) {
+      const after = value.state as Fields;
       try {
-        area()?.setItem(name, JSON.stringify({ state: value.state, version: value.version }));
+        const place = area();
+        if (!place) return;
+        const state = mergeOwnChanges(readEnvelope(place.getItem(name), version), own, after);
+        place.setItem(name, JSON.stringify({ state, version: value.version }));
       } catch {
         // In memory only; the user is not told.
+      } finally {
+        own = after;
       }
+    },
+    remember(state) {
+      own = state as Fields;
     },
     removeItem(name) {
       try {

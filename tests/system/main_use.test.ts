@@ -1,0 +1,86 @@
+// The program's main use, end to end in the real program: text copied in another program, the
+// panel opened with Ctrl+Shift+A, simplified by the development service, copied back.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { start as startService } from '../../devservice/src/server.ts';
+import { startDisplay, type Display } from './harness/display.ts';
+import { Program } from './harness/program.ts';
+import { waitFor } from './harness/processes.ts';
+
+const SERVICE = 'http://127.0.0.1:8787';
+const COPIED = 'The committee will convene subsequently to deliberate on the aforementioned proposal.';
+
+let display: Display;
+let service: Awaited<ReturnType<typeof startService>>;
+let program: Program;
+
+before(async () => {
+  display = await startDisplay();
+  // The built UI has the development service's origin compiled in.
+  service = await startService({ apiPort: 8787, releasePort: 8788 });
+  program = await Program.launch(display);
+});
+
+after(async () => {
+  await program?.stop();
+  await service?.stop();
+  await display?.close();
+});
+
+const page = <T>(script: string, ...args: unknown[]) => program.driver.execute<T>(script, ...args);
+const panelVisible = async () => (await program.x.windowsNamed('Lucidra')).length > 0;
+
+async function signIn(): Promise<void> {
+  const answer = await fetch(`${SERVICE}/__control/tokens`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({ email: 'main-use@example.com', kind: 'sign-in' }),
+  });
+  const { token } = (await answer.json()) as { token: string };
+  // The link as a second launch of the program would relay it.
+  await program.call('event.emit', { event: 'deep-link-auth', payload: `lucidra://auth/callback?token=${token}` });
+}
+
+test('copy → Ctrl+Shift+A → the text in the panel → Simplify → Copy → the result on the X clipboard', async () => {
+  await program.driver.click('button.button.primary'); // "Open Lucidra Now"
+  await signIn();
+  await waitFor('the panel with the plan\'s figures', () =>
+    page<boolean>('return document.querySelector("[data-testid=usage]")?.textContent === "0 of 5 free simplifications used"'),
+  );
+  await waitFor('the persona list', () => page<boolean>('return document.querySelectorAll("#persona option").length > 1 && !document.querySelector("#persona").disabled'));
+
+  // Away to the tray, then text is copied in another program.
+  // Clicked from the page: a driver click would wait for the hidden window to answer.
+  await page('document.querySelector(\'button[aria-label="Close Panel"]\').click()');
+  await waitFor('the panel to hide', async () => !(await panelVisible()));
+  await program.x.setClipboard(COPIED);
+
+  await program.x.key('ctrl+shift+a');
+  await waitFor('the panel to show', panelVisible);
+  await waitFor('the copied text in the text box', () => page<boolean>('return document.querySelector("textarea").value === arguments[0]', COPIED));
+
+  await page(`const select = document.querySelector('#persona');
+    select.value = 'students';
+    select.dispatchEvent(new Event('change', { bubbles: true }));`);
+  await program.driver.click('button.button.primary.wide'); // Simplify
+  const result = await waitFor('the result', () => page<string | null>('return document.querySelector(".result-text")?.textContent || null'));
+  assert.notEqual(result, COPIED);
+  await waitFor('the usage to count the use', () =>
+    page<boolean>('return document.querySelector("[data-testid=usage]").textContent === "1 of 5 free simplifications used"'),
+  );
+
+  await program.driver.click('.result-header button');
+  await waitFor('"Copied!"', () => page<boolean>('return document.querySelector(".result-header button").textContent === "Copied!"'));
+  assert.equal(await program.x.clipboard(), result);
+
+  const log = (await (await fetch(`${SERVICE}/__control/log`)).json()) as Array<{ method: string; path: string; body: string }>;
+  const simplify = log.filter((entry) => entry.path === '/api/simplify' && entry.method === 'POST');
+  assert.deepEqual(
+    simplify.map((entry) => JSON.parse(entry.body)),
+    [{ text: COPIED, personaId: 'students' }],
+  );
+
+  // The shortcut closes the panel again.
+  await program.x.key('ctrl+shift+a');
+  await waitFor('the panel to hide again', async () => !(await panelVisible()));
+});

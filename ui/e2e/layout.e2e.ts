@@ -1,0 +1,171 @@
+import type { Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { launchChromium, type Chromium, type UiPage } from './browser';
+import { account, resetService } from './service';
+
+let chromium: Chromium;
+let ui: UiPage | undefined;
+
+beforeAll(async () => {
+  chromium = await launchChromium();
+});
+afterAll(() => chromium.close());
+beforeEach(() => resetService());
+afterEach(() => {
+  expect(ui?.pageErrors).toEqual([]);
+  ui = undefined;
+});
+
+const SIGNED_IN = JSON.stringify({ state: { isSignedIn: true, hasSeenWelcome: true }, version: 0 });
+const SIGNED_OUT = JSON.stringify({ state: { hasSeenWelcome: true }, version: 0 });
+const LONG = 'The committee will convene subsequently to deliberate on the aforementioned proposal. '.repeat(12);
+
+/**
+ * What of the screen cannot be seen: parts above or beside the window at the start, and parts
+ * that no scrolling brings into it. Empty when everything is whole or reachable.
+ */
+function unreachable(page: Page): Promise<string[]> {
+  return page.evaluate(() => {
+    const parts = [...document.querySelectorAll('main :is(button, h1, h2, p, li, select, textarea, img, label)')].filter(
+      (element) => (element as HTMLElement).offsetParent !== null,
+    );
+    const name = (element: Element) => `${element.tagName.toLowerCase()} "${(element.textContent ?? '').trim().slice(0, 30)}"`;
+    const problems: string[] = [];
+    for (const element of parts) {
+      const { top, left } = element.getBoundingClientRect();
+      if (top < -0.5 || left < -0.5) problems.push(`${name(element)} starts outside the window`);
+    }
+    for (const element of parts) {
+      element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      const box = element.getBoundingClientRect();
+      const fits = box.height <= innerHeight ? box.top >= -0.5 && box.bottom <= innerHeight + 0.5 : box.top <= 0.5;
+      if (!fits || box.left < -0.5 || box.right > innerWidth + 0.5) problems.push(`${name(element)} cannot be reached`);
+    }
+    return problems;
+  });
+}
+
+const SETTINGS_WINDOW = [
+  { width: 380, height: 320 },
+  { width: 420, height: 360 },
+];
+const MAIN_WINDOW = [
+  { width: 380, height: 500 },
+  { width: 480, height: 700 },
+];
+
+describe('every screen is whole or scrolls, at the minimum and the default size', () => {
+  it.each(SETTINGS_WINDOW)('the settings window at $width × $height: welcome, sign-in, settings', async (viewport) => {
+    ui = await chromium.open({ viewport, hash: '/settings', storage: SIGNED_OUT, refuse: ['updater.check', 'event.listen', 'app.version'] });
+    const { page } = ui;
+    expect(await unreachable(page)).toEqual([]);
+    await page.getByRole('button', { name: 'Open Lucidra Now' }).click();
+    expect(await unreachable(page)).toEqual([]);
+
+    ui = await chromium.open({ viewport, hash: '/settings', storage: SIGNED_IN, token: await account('layout@example.com') });
+    await ui.page.getByRole('button', { name: 'Open Lucidra Now' }).click();
+    await expect.poll(() => ui!.page.getByLabel('Default Persona').locator('option').count()).toBe(27);
+    expect(await unreachable(ui.page)).toEqual([]);
+  });
+
+  it('the welcome screen in the smallest settings window moves with the wheel', async () => {
+    ui = await chromium.open({ viewport: { width: 380, height: 320 }, hash: '/settings' });
+    const { page } = ui;
+    await page.mouse.move(190, 160);
+    await page.mouse.wheel(0, 400);
+    await expect.poll(() => page.locator('main').evaluate((main) => main.scrollTop)).toBeGreaterThan(0);
+    await page.getByRole('button', { name: 'Keep in System Tray' }).click();
+    await expect.poll(() => ui!.calls('window.hide')).toHaveLength(1);
+  });
+
+  it.each(MAIN_WINDOW)('the main window at $width × $height: panel with help, error and result; account; billing', async (viewport) => {
+    const token = await account('layout-main@example.com', { usage: 1 });
+    ui = await chromium.open({ viewport, storage: SIGNED_IN, token, clipboard: LONG });
+    const { page } = ui;
+    await page.getByRole('button', { name: 'Open Lucidra Now' }).click();
+    await expect.poll(() => page.getByRole('textbox').inputValue()).toBe(LONG);
+    await page.getByRole('button', { name: 'Simplify' }).click();
+    await expect.poll(() => page.locator('.result-text').count()).toBe(1);
+    await page.getByRole('button', { name: 'Help' }).click();
+    expect(await unreachable(page)).toEqual([]);
+
+    for (const path of ['/account', '/billing']) {
+      await page.evaluate((hash) => (location.hash = hash), path);
+      await expect.poll(() => page.getByRole('heading', { level: 1 }).count()).toBe(1);
+      if (path === '/billing') await expect.poll(() => page.locator('.plan-name').count()).toBe(1);
+      expect(await unreachable(page)).toEqual([]);
+    }
+  });
+});
+
+describe('the keyboard', () => {
+  async function panelWithResult(): Promise<Page> {
+    ui = await chromium.open({ storage: SIGNED_IN, token: await account('keys@example.com', { usage: 1 }), clipboard: 'A text that is long enough to send.' });
+    const { page } = ui;
+    await page.getByRole('button', { name: 'Open Lucidra Now' }).click();
+    await expect.poll(() => page.getByLabel('Simplify for...').isEnabled()).toBe(true);
+    await expect.poll(() => page.getByRole('textbox').inputValue()).not.toBe('');
+    return page;
+  }
+
+  it('Ctrl+Enter in the text box simplifies, and the result is announced politely', async () => {
+    const page = await panelWithResult();
+    const region = page.locator('[aria-live="polite"]');
+    expect(await region.count()).toBe(1);
+    await page.getByRole('textbox').press('Control+Enter');
+    await expect.poll(() => region.locator('.result-text').count()).toBe(1);
+  });
+
+  it('Tab goes through every control in order, with a visible focus', async () => {
+    const page = await panelWithResult();
+    await page.getByRole('textbox').press('Control+Enter');
+    await expect.poll(() => page.locator('.result-text').count()).toBe(1);
+    const focused = () =>
+      page.evaluate(() => {
+        const element = document.activeElement as HTMLElement;
+        return element.getAttribute('aria-label') || element.id || element.className;
+      });
+    await page.locator('.product-mark').focus();
+    const order = [await focused()];
+    for (let i = 0; i < 10; i++) {
+      await page.keyboard.press('Tab');
+      order.push(await focused());
+    }
+    expect(order).toEqual([
+      'product-mark',
+      'Help',
+      'Close Panel',
+      'text-button clear-button',
+      'input-text',
+      'persona',
+      'button primary wide',
+      'text-button brand',
+      'text-button brand',
+      'result-text',
+      'text-button sign-out',
+    ]);
+
+    await page.getByRole('button', { name: 'Sign Out' }).focus();
+    const outline = await page.evaluate(() => getComputedStyle(document.activeElement!).outlineStyle);
+    expect(outline).toBe('solid');
+  });
+
+  it('the help button tells whether its pop-over is open', async () => {
+    const page = await panelWithResult();
+    const help = page.getByRole('button', { name: 'Help' });
+    expect(await help.getAttribute('aria-expanded')).toBe('false');
+    await help.focus();
+    await page.keyboard.press('Enter');
+    expect(await help.getAttribute('aria-expanded')).toBe('true');
+    expect(await page.locator(`#${await help.getAttribute('aria-controls')}`).innerText()).toMatch(/^How To Use/);
+    await page.keyboard.press(' ');
+    expect(await help.getAttribute('aria-expanded')).toBe('false');
+  });
+
+  it.each(['/', '/settings', '/billing'])('Escape hides the window on %s', async (hash) => {
+    ui = await chromium.open({ storage: SIGNED_IN, hash, token: await account('esc@example.com') });
+    await ui.page.getByRole('button', { name: 'Open Lucidra Now' }).click();
+    await ui.page.keyboard.press('Escape');
+    await expect.poll(() => ui!.calls('window.hide')).toHaveLength(1);
+  });
+});

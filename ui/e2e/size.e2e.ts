@@ -1,0 +1,17 @@
+import { describe, expect, inject, it } from 'vitest';
+import { measure, report, SERVED_BUDGET, STORED_BUDGET } from './sizeBudget';
+
+describe('the built UI', () => {
+  it('stays within its size budget, served and stored', () => {
+    const sizes = measure(inject('uiDist'));
+    console.log(`UI size report (bytes)\n${report(sizes)}`);
+    expect(sizes.served).toBeLessThanOrEqual(SERVED_BUDGET);
+    expect(sizes.stored).toBeLessThanOrEqual(STORED_BUDGET);
+  });
+
+  it('serves the product mark as a vector image and no bitmap', () => {
+    const { files } = measure(inject('uiDist'));
+    expect(files.filter((file) => /\.(png|jpe?g|gif|webp)$/.test(file.path))).toEqual([]);
+    expect(files.filter((file) => file.path.endsWith('.svg'))).toHaveLength(1);
+  });
+});

@@ -1,0 +1,58 @@
+import { useEffect, useState } from 'preact/hooks';
+import { appInfo, currentWindow } from '../bridge';
+import { APP_VERSION } from '../config';
+import { useStore } from '../stores/useStore';
+import { PersonaOptions, shownPersona } from './PersonaOptions';
+import { ScreenFrame } from './ScreenFrame';
+import { useServices } from './services';
+import { usePersonaList } from './usePersonaList';
+
+/** The version the host reports; the build's own where the window may not ask (settings). */
+function useVersion(): string {
+  const [version, setVersion] = useState(APP_VERSION);
+  useEffect(() => {
+    let gone = false;
+    appInfo.version().then(
+      (reported) => !gone && typeof reported === 'string' && reported !== '' && setVersion(reported),
+      () => undefined,
+    );
+    return () => {
+      gone = true;
+    };
+  }, []);
+  return version;
+}
+
+/** The "/settings" route: the default persona and what the program is. */
+export function SettingsScreen() {
+  const { app, personas } = useServices();
+  const persona = useStore(app, (state) => state.persona);
+  const { list } = usePersonaList(personas.settings, []);
+  const version = useVersion();
+
+  return (
+    <ScreenFrame title="Settings" action="Close" onAction={() => currentWindow.close().catch(() => undefined)}>
+      <section class="section">
+        <h2 class="section-heading">
+          <label for="default-persona">Default Persona</label>
+        </h2>
+        <select
+          id="default-persona"
+          class="settings-select"
+          value={shownPersona(list, persona)}
+          onChange={(event) => app.getState().setPersona(event.currentTarget.value)}
+        >
+          <PersonaOptions list={list} />
+        </select>
+      </section>
+      <section class="section">
+        <h2 class="section-heading">About</h2>
+        <div class="box info-box about">
+          <p class="about-name">Lucidra Desktop</p>
+          <p>Made by Brennoc</p>
+          <p>Version {version}</p>
+        </div>
+      </section>
+    </ScreenFrame>
+  );
+}

@@ -1,0 +1,124 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createServiceClient } from '../../api/service';
+import { installBridge } from '../../bridge';
+import { createPersonaCaches } from '../../personas/personaCache';
+import { createAppStore } from '../../stores/appStore';
+import { createConfigStore } from '../../stores/configStore';
+import { ServicesContext } from '../services';
+import { SimplifyPanel } from './SimplifyPanel';
+
+const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+const TEXT = 'The committee will convene to deliberate.';
+
+// A service whose simplify answers the test releases one by one.
+function start() {
+  installBridge();
+  const hostCalls: Array<{ cmd: string; args: Record<string, unknown> }> = [];
+  window.webkit = {
+    messageHandlers: {
+      lucidra: {
+        postMessage: async ({ cmd, args }) => {
+          hostCalls.push({ cmd, args });
+          if (cmd === 'clipboard.read_text') return TEXT;
+          return null;
+        },
+      },
+    },
+  };
+  const simplifyAnswers: Array<(response: Response) => void> = [];
+  const fetch = async (address: string) => {
+    const path = new URL(address).pathname;
+    if (path === '/api/simplify') return new Promise<Response>((resolve) => simplifyAnswers.push(resolve));
+    if (path === '/api/billing/status') return new Response('{"usage":{"month":1,"limit":5}}');
+    return new Response('[]');
+  };
+  const app = createAppStore({ vault: { get: async () => null, set: async () => undefined, remove: async () => undefined } });
+  app.getState().setToken('desk-1');
+  const client = createServiceClient({ origin: 'http://service.test', onUnauthorized: () => app.getState().clearToken(), fetch: fetch as typeof globalThis.fetch });
+  render(
+    <ServicesContext.Provider value={{ app, config: createConfigStore(async () => ({})), client, personas: createPersonaCaches(client.getPersonas) }}>
+      <SimplifyPanel />
+    </ServicesContext.Provider>,
+  );
+  return { app, hostCalls, simplifyAnswers };
+}
+
+beforeEach(() => localStorage.clear());
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+describe('Simplify', () => {
+  it('a second press, or Ctrl+Enter, while one request runs sends nothing', async () => {
+    const { app, simplifyAnswers } = start();
+    await settle();
+    const button = screen.getByRole('button', { name: 'Simplify' });
+    fireEvent.click(button);
+    fireEvent.click(button);
+    fireEvent.keyDown(screen.getByRole('textbox'), { key: 'Enter', ctrlKey: true });
+    await settle();
+    expect(simplifyAnswers).toHaveLength(1);
+    expect(screen.getByRole('button', { name: 'Simplifying...' })).toHaveProperty('disabled', true);
+
+    await act(() => simplifyAnswers[0](new Response('{"rewrittenText":"The group will meet to talk."}')));
+    await settle();
+    expect(screen.getByText('The group will meet to talk.')).toBeTruthy();
+    expect(app.getState().usageCount).toBe(2);
+  });
+
+  it('Ctrl+Enter presses Simplify; Enter alone does not', async () => {
+    const { simplifyAnswers } = start();
+    await settle();
+    const box = screen.getByRole('textbox');
+    fireEvent.keyDown(box, { key: 'Enter' });
+    await settle();
+    expect(simplifyAnswers).toHaveLength(0);
+    fireEvent.keyDown(box, { key: 'Enter', ctrlKey: true });
+    await settle();
+    expect(simplifyAnswers).toHaveLength(1);
+  });
+
+  it.each([
+    ['a refusal with a message', 403, '{"error":"This persona needs the Pro plan"}', 'This persona needs the Pro plan'],
+    ['an HTML failure', 502, '<html>bad gateway</html>', 'API error: 502'],
+    ['a success that is not JSON', 200, '<html>', /JSON|Unexpected/],
+  ])('%s is shown in the error box and the button is free again', async (_, status, body, message) => {
+    const { simplifyAnswers } = start();
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: 'Simplify' }));
+    await settle();
+    await act(() => simplifyAnswers[0](new Response(body, { status })));
+    await settle();
+    expect(screen.getByRole('alert').textContent).toMatch(message);
+    expect(screen.getByRole('button', { name: 'Simplify' })).toHaveProperty('disabled', false);
+  });
+});
+
+describe('Copy', () => {
+  it('reads "Copied!" for 2 s after each press, each press with its own timer', async () => {
+    const { hostCalls, simplifyAnswers } = start();
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: 'Simplify' }));
+    await settle();
+    await act(() => simplifyAnswers[0](new Response('{"rewrittenText":"Short and clear."}')));
+    await settle();
+
+    vi.useFakeTimers();
+    const copy = () => screen.getByRole('button', { name: /^Cop/ });
+    const press = async () => {
+      fireEvent.click(copy());
+      await act(async () => void (await vi.advanceTimersByTimeAsync(0)));
+    };
+    await press();
+    expect(copy().textContent).toBe('Copied!');
+    expect(hostCalls.filter((call) => call.cmd === 'clipboard.write_text').map((call) => call.args)).toEqual([{ text: 'Short and clear.' }]);
+    await act(async () => void (await vi.advanceTimersByTimeAsync(1000)));
+    await press();
+    expect(copy().textContent).toBe('Copied!');
+    await act(async () => void (await vi.advanceTimersByTimeAsync(1000)));
+    // The first press's timer brings "Copy" back two seconds after the first press.
+    expect(copy().textContent).toBe('Copy');
+  });
+});

@@ -1,0 +1,103 @@
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { messageOf } from '../../errorText';
+import { useStore } from '../../stores/useStore';
+import { canSimplify } from '../../text/inputLimit';
+import { PersonaPicker } from '../PersonaPicker';
+import { useServices } from '../services';
+import { PanelHeader } from './PanelHeader';
+import { ResultCard } from './ResultCard';
+import { TextInput } from './TextInput';
+import { UsageLines } from './UsageLines';
+import { useClipboardFill } from './useClipboardFill';
+import { useUsageRefresh } from './useUsageRefresh';
+
+/** The main screen: the copied text in, a persona, Simplify, the rewritten text out. */
+export function SimplifyPanel() {
+  const { app, client } = useServices();
+  const inputText = useStore(app, (state) => state.inputText);
+  const usageCount = useStore(app, (state) => state.usageCount);
+  const usageLimit = useStore(app, (state) => state.usageLimit);
+  const [helpOpen, setHelpOpen] = useState(false);
+  const [result, setResult] = useState<string | null>(null);
+  const [loading, setLoading] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  // Guards against a second press that arrives before the disabled button is drawn.
+  const running = useRef(false);
+  const shown = useRef(true);
+  useEffect(
+    () => () => {
+      shown.current = false;
+    },
+    [],
+  );
+
+  const setInputText = (text: string) => app.getState().setInputText(text);
+  useClipboardFill(setInputText);
+  useUsageRefresh();
+
+  const enabled = !loading && canSimplify(inputText, usageCount, usageLimit);
+
+  const simplify = async () => {
+    const { inputText: text, persona, token, usageCount: used, usageLimit: limit } = app.getState();
+    if (running.current || !canSimplify(text, used, limit)) return;
+    running.current = true;
+    setLoading(true);
+    setError(null);
+    setResult(null);
+    try {
+      if (!token) {
+        setError('Not authenticated. Please sign in.');
+        return;
+      }
+      const rewritten = await client.simplify(text, persona, token);
+      if (shown.current) setResult(typeof rewritten === 'string' ? rewritten : null);
+      // A use counts also when the panel was left meanwhile.
+      app.getState().incrementUsage();
+    } catch (failure) {
+      if (shown.current) setError(messageOf(failure) || 'Simplification failed');
+    } finally {
+      running.current = false;
+      if (shown.current) setLoading(false);
+    }
+  };
+
+  const clear = () => {
+    setInputText('');
+    setResult(null);
+    setError(null);
+  };
+
+  return (
+    <main class="screen framed">
+      <PanelHeader helpOpen={helpOpen} onToggleHelp={() => setHelpOpen((open) => !open)} />
+      <div class="scroll-body panel-body">
+        <TextInput
+          text={inputText}
+          showClear={inputText !== '' || !!result}
+          onText={setInputText}
+          onClear={clear}
+          onSubmit={() => void simplify()}
+        />
+        <PersonaPicker />
+        <button type="button" class="button primary wide" disabled={!enabled} onClick={simplify}>
+          {loading ? 'Simplifying...' : 'Simplify'}
+        </button>
+        <UsageLines />
+        {error !== null && (
+          <div class="error-box" role="alert">
+            {error}
+          </div>
+        )}
+        {/* Present from the start, so that a result arriving in it is announced. */}
+        <div aria-live="polite" class="result-region">
+          {result && <ResultCard text={result} />}
+        </div>
+      </div>
+      <footer class="panel-footer">
+        <button type="button" class="text-button sign-out" onClick={() => app.getState().clearToken()}>
+          Sign Out
+        </button>
+      </footer>
+    </main>
+  );
+}
