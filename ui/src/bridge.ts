@@ -158,7 +158,7 @@ export const shortcuts = {
 };
 
 /** The host's protected storage of the desktop token. */
-export const tokenVault = {
+export const tokenStore = {
   get: () => invoke<string | null>('get_token'),
   set: (token: string) => invoke<void>('set_token', { token }),
   remove: () => invoke<void>('delete_token'),

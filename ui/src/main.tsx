@@ -1,8 +1,8 @@
 import { render } from 'preact';
 import '../assets/style.css';
 import { createServiceClient } from './api/service';
-import { installBridge, tokenVault } from './bridge';
-import { SERVICE_ORIGIN } from './config';
+import { installBridge, tokenStore } from './bridge';
+import { SERVICE_ORIGIN } from './buildSettings';
 import { createPersonaCaches } from './personas/personaCache';
 import { AppShell } from './screens/AppShell';
 import { ServicesContext } from './screens/services';
@@ -11,7 +11,7 @@ import { createConfigStore } from './stores/configStore';
 
 installBridge();
 
-const app = createAppStore({ vault: tokenVault });
+const app = createAppStore({ tokenStore });
 const client = createServiceClient({ origin: SERVICE_ORIGIN, onUnauthorized: () => app.getState().clearToken() });
 const config = createConfigStore(client.getConfig);
 const personas = createPersonaCaches(client.getPersonas);

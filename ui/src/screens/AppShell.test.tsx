@@ -37,7 +37,7 @@ const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)))
 // without one, as the real service does.
 function start({ exchanged = { token: 'desk-1' } as Record<string, unknown> } = {}) {
   installBridge();
-  const app = createAppStore({ vault: { get: async () => null, set: async () => undefined, remove: async () => undefined } });
+  const app = createAppStore({ tokenStore: { get: async () => null, set: async () => undefined, remove: async () => undefined } });
   const requests: string[] = [];
   const fetch = async (address: string, init: RequestInit = {}) => {
     const path = new URL(address).pathname;

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
 import { appInfo, currentWindow } from '../bridge';
-import { APP_VERSION } from '../config';
+import { APP_VERSION } from '../buildSettings';
 import { useStore } from '../stores/useStore';
 import { PersonaOptions, shownPersona } from './PersonaOptions';
 import { ScreenFrame } from './ScreenFrame';

@@ -1,5 +1,5 @@
 import { currentWindow } from '../bridge';
-import { GLOBAL_SHORTCUT } from '../config';
+import { GLOBAL_SHORTCUT } from '../buildSettings';
 import { AppIcon } from './AppIcon';
 import { useServices } from './services';
 

@@ -1,6 +1,6 @@
 import { useEffect } from 'preact/hooks';
 import { currentWindow, openChannel, shortcuts, type ShortcutEvent } from '../bridge';
-import { GLOBAL_SHORTCUT } from '../config';
+import { GLOBAL_SHORTCUT } from '../buildSettings';
 
 /** Shows and focuses the window when it is hidden, hides it when it is visible. */
 async function toggleWindow(): Promise<void> {

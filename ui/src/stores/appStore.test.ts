@@ -1,20 +1,20 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { createAppStore, type TokenVault } from './appStore';
+import { createAppStore, type TokenStore } from './appStore';
 
 const KEY = 'lucidra-store';
 
-function fakeVault(stored: string | null = null) {
-  const vault = {
+function fakeTokenStore(stored: string | null = null) {
+  const tokenStore = {
     token: stored,
-    get: vi.fn(async () => vault.token),
+    get: vi.fn(async () => tokenStore.token),
     set: vi.fn(async (token: string) => {
-      vault.token = token;
+      tokenStore.token = token;
     }),
     remove: vi.fn(async () => {
-      vault.token = null;
+      tokenStore.token = null;
     }),
   };
-  return vault satisfies TokenVault;
+  return tokenStore satisfies TokenStore;
 }
 
 const entry = () => localStorage.getItem(KEY);
@@ -51,21 +51,21 @@ describe('loading the persisted entry', () => {
   ])('%s', (_, text, expected) => {
     if (text !== null) localStorage.setItem(KEY, text);
     const { writes, storage } = withWrites();
-    const store = createAppStore({ vault: fakeVault(), storage });
+    const store = createAppStore({ tokenStore: fakeTokenStore(), storage });
     expect(store.getState()).toMatchObject({ ...expected, token: null, inputText: '' });
     expect(writes).toEqual([]);
   });
 
   it('takes members it does not persist itself, but never over an action', () => {
     localStorage.setItem(KEY, JSON.stringify({ state: { inputText: 'kept', clearToken: 1 }, version: 0 }));
-    const store = createAppStore({ vault: fakeVault() });
+    const store = createAppStore({ tokenStore: fakeTokenStore() });
     expect(store.getState().inputText).toBe('kept');
     expect(typeof store.getState().clearToken).toBe('function');
   });
 
   it('replaces a corrupt entry with a valid envelope at the first change', () => {
     localStorage.setItem(KEY, 'not json');
-    const store = createAppStore({ vault: fakeVault() });
+    const store = createAppStore({ tokenStore: fakeTokenStore() });
     store.getState().markWelcomeSeen();
     expect(entry()).toBe(
       '{"state":{"isSignedIn":false,"persona":"plain-english","usageCount":0,"usageLimit":0,"hasSeenWelcome":true},"version":0}',
@@ -76,7 +76,7 @@ describe('loading the persisted entry', () => {
     const storage = () => {
       throw new DOMException('denied', 'SecurityError');
     };
-    const store = createAppStore({ vault: fakeVault(), storage });
+    const store = createAppStore({ tokenStore: fakeTokenStore(), storage });
     store.getState().setPersona('kids');
     expect(store.getState().persona).toBe('kids');
   });
@@ -85,7 +85,7 @@ describe('loading the persisted entry', () => {
 describe('writing the entry', () => {
   it('writes the whole envelope on every change, also one of the text alone', () => {
     const { writes, storage } = withWrites();
-    const store = createAppStore({ vault: fakeVault(), storage });
+    const store = createAppStore({ tokenStore: fakeTokenStore(), storage });
     store.getState().setInputText('hello');
     expect(writes).toHaveLength(1);
     expect(writes[0]).not.toContain('hello');
@@ -95,28 +95,28 @@ describe('writing the entry', () => {
     });
   });
 
-  it('keeps the token in the vault only', async () => {
-    const vault = fakeVault();
-    const store = createAppStore({ vault });
+  it('keeps the token in the token store only', async () => {
+    const tokenStore = fakeTokenStore();
+    const store = createAppStore({ tokenStore });
     store.getState().setToken('desk-123');
     expect(store.getState()).toMatchObject({ token: 'desk-123', isSignedIn: true });
-    expect(vault.set).toHaveBeenCalledWith('desk-123');
+    expect(tokenStore.set).toHaveBeenCalledWith('desk-123');
     expect(entry()).not.toContain('desk-123');
   });
 
   it('counts an empty or missing token as signed in, but keeps no token', () => {
     for (const token of ['', undefined]) {
-      const vault = fakeVault();
-      const store = createAppStore({ vault });
+      const tokenStore = fakeTokenStore();
+      const store = createAppStore({ tokenStore });
       store.getState().setToken(token);
       expect(store.getState()).toMatchObject({ isSignedIn: true, token: null });
-      expect(vault.set).not.toHaveBeenCalled();
+      expect(tokenStore.set).not.toHaveBeenCalled();
     }
   });
 
   it('signs out without touching persona and welcome', () => {
-    const vault = fakeVault();
-    const store = createAppStore({ vault });
+    const tokenStore = fakeTokenStore();
+    const store = createAppStore({ tokenStore });
     const s = store.getState();
     s.setToken('t');
     s.setPersona('kids');
@@ -135,7 +135,7 @@ describe('writing the entry', () => {
       persona: 'kids',
       hasSeenWelcome: true,
     });
-    expect(vault.remove).toHaveBeenCalled();
+    expect(tokenStore.remove).toHaveBeenCalled();
   });
 });
 
@@ -143,15 +143,15 @@ describe('the token in protected storage', () => {
   it('is read back after creation without a write', async () => {
     localStorage.setItem(KEY, JSON.stringify({ state: { isSignedIn: true }, version: 0 }));
     const { writes, storage } = withWrites();
-    const store = createAppStore({ vault: fakeVault('desk-1'), storage });
+    const store = createAppStore({ tokenStore: fakeTokenStore('desk-1'), storage });
     expect(store.getState().token).toBeNull();
     await flush();
     expect(store.getState().token).toBe('desk-1');
     expect(writes).toEqual([]);
   });
 
-  it('does not overwrite a sign-in that happened while the vault was answering', async () => {
-    const store = createAppStore({ vault: fakeVault('old') });
+  it('does not overwrite a sign-in that happened while the token store was answering', async () => {
+    const store = createAppStore({ tokenStore: fakeTokenStore('old') });
     store.getState().setToken('new');
     await flush();
     expect(store.getState().token).toBe('new');
@@ -160,14 +160,14 @@ describe('the token in protected storage', () => {
   it.each([
     ['accepts it', false],
     ['refuses it', true],
-  ])('takes a token found in the plain entry out of the entry when the vault %s', async (_, refuses) => {
+  ])('takes a token found in the plain entry out of the entry when the token store %s', async (_, refuses) => {
     localStorage.setItem(KEY, JSON.stringify({ state: { isSignedIn: true, token: 'legacy-tok' }, version: 0 }));
-    const vault = fakeVault();
-    if (refuses) vault.set.mockRejectedValueOnce('no secret service');
-    const store = createAppStore({ vault });
+    const tokenStore = fakeTokenStore();
+    if (refuses) tokenStore.set.mockRejectedValueOnce('no secret service');
+    const store = createAppStore({ tokenStore });
     expect(store.getState().token).toBe('legacy-tok');
     await flush();
-    expect(vault.set).toHaveBeenCalledWith('legacy-tok');
+    expect(tokenStore.set).toHaveBeenCalledWith('legacy-tok');
     expect(entry()).not.toContain('legacy-tok');
     expect(JSON.parse(entry()!).state.isSignedIn).toBe(true);
     expect(store.getState().token).toBe('legacy-tok');
@@ -177,8 +177,8 @@ describe('the token in protected storage', () => {
 describe('two windows', () => {
   it('a window takes up what the other wrote, so its next write keeps it', async () => {
     const events = new EventTarget();
-    const panel = createAppStore({ vault: fakeVault(), events: events as unknown as Window });
-    const settings = createAppStore({ vault: fakeVault() });
+    const panel = createAppStore({ tokenStore: fakeTokenStore(), events: events as unknown as Window });
+    const settings = createAppStore({ tokenStore: fakeTokenStore() });
 
     settings.getState().setPersona('kids');
     events.dispatchEvent(Object.assign(new Event('storage'), { key: KEY }));
@@ -192,8 +192,8 @@ describe('two windows', () => {
   it('writes close together of different fields keep both, before either window hears of the other', async () => {
     localStorage.setItem(KEY, JSON.stringify({ state: { isSignedIn: true, usageCount: 1, usageLimit: 5, hasSeenWelcome: true }, version: 0 }));
     // Neither window hears the other's storage events yet.
-    const panel = createAppStore({ vault: fakeVault(), events: new EventTarget() as unknown as Window });
-    const settings = createAppStore({ vault: fakeVault(), events: new EventTarget() as unknown as Window });
+    const panel = createAppStore({ tokenStore: fakeTokenStore(), events: new EventTarget() as unknown as Window });
+    const settings = createAppStore({ tokenStore: fakeTokenStore(), events: new EventTarget() as unknown as Window });
 
     settings.getState().setPersona('students');
     panel.getState().setUsageFromServer(2, 5);
@@ -208,8 +208,8 @@ describe('two windows', () => {
 
   it('a window keeps undoing nothing after it took up the other window\'s change', async () => {
     const panelEvents = new EventTarget();
-    const panel = createAppStore({ vault: fakeVault(), events: panelEvents as unknown as Window });
-    const settings = createAppStore({ vault: fakeVault(), events: new EventTarget() as unknown as Window });
+    const panel = createAppStore({ tokenStore: fakeTokenStore(), events: panelEvents as unknown as Window });
+    const settings = createAppStore({ tokenStore: fakeTokenStore(), events: new EventTarget() as unknown as Window });
     settings.getState().setPersona('students');
     panelEvents.dispatchEvent(Object.assign(new Event('storage'), { key: KEY }));
     await flush();
@@ -221,9 +221,9 @@ describe('two windows', () => {
 
   it('a sign-out in the other window forgets the token here', async () => {
     const events = new EventTarget();
-    const panel = createAppStore({ vault: fakeVault(), events: events as unknown as Window });
+    const panel = createAppStore({ tokenStore: fakeTokenStore(), events: events as unknown as Window });
     panel.getState().setToken('t');
-    const settings = createAppStore({ vault: fakeVault() });
+    const settings = createAppStore({ tokenStore: fakeTokenStore() });
     settings.getState().clearToken();
     events.dispatchEvent(Object.assign(new Event('storage'), { key: KEY }));
     await flush();

@@ -1,6 +1,6 @@
 import { createStore, type Mutate, type StoreApi } from 'zustand/vanilla';
 import { persist } from 'zustand/middleware';
-import { STORAGE_KEY } from '../config';
+import { STORAGE_KEY } from '../buildSettings';
 import { envelopeStorage } from './envelopeStorage';
 
 export interface AppState {
@@ -22,14 +22,14 @@ export interface AppState {
 }
 
 /** The protected per-user storage of the token (the host's credential store). */
-export interface TokenVault {
+export interface TokenStore {
   get(): Promise<string | null>;
   set(token: string): Promise<void>;
   remove(): Promise<void>;
 }
 
 export interface AppStoreOptions {
-  vault: TokenVault;
+  tokenStore: TokenStore;
   storage?: () => Storage | undefined;
   /** Where changes written by another window are announced (the window's "storage" events). */
   events?: Pick<Window, 'addEventListener'>;
@@ -41,9 +41,9 @@ const VERSION = 0;
 
 export type AppStore = ReturnType<typeof createAppStore>;
 
-export function createAppStore({ vault, storage = () => window.localStorage, events = window }: AppStoreOptions) {
-  // Stores a token in the vault, or removes it there when there is none to keep.
-  const keep = (token: string | null) => (token ? vault.set(token) : vault.remove()).catch(() => undefined);
+export function createAppStore({ tokenStore, storage = () => window.localStorage, events = window }: AppStoreOptions) {
+  // Stores a token in the token store, or removes it there when there is none to keep.
+  const keep = (token: string | null) => (token ? tokenStore.set(token) : tokenStore.remove()).catch(() => undefined);
   let legacyToken: string | null = null;
 
   // persist wraps setState to write the entry; values read back at load (the token) go through
@@ -93,7 +93,7 @@ export function createAppStore({ vault, storage = () => window.localStorage, eve
       onRehydrateStorage: () => (state) => state && entry.remember(partialize(state)),
       // One level deep: each stored member replaces the field of its name. The actions
       // are code, never data, so a stored member of an action's name is ignored; a stored
-      // token is taken out to go to the vault.
+      // token is taken out to go to the token store.
       merge: (stored, current) => {
         const next: Record<string, unknown> = { ...current };
         for (const [key, value] of Object.entries((stored ?? {}) as Record<string, unknown>)) {
@@ -113,14 +113,14 @@ export function createAppStore({ vault, storage = () => window.localStorage, eve
     return persisted(set, get, api as never);
   }) as Mutate<StoreApi<AppState>, [['zustand/persist', Persisted]]>;
 
-  // Counts the sign-ins and sign-outs, so that a late answer of the vault never overwrites them.
+  // Counts the sign-ins and sign-outs, so that a late answer of the token store never overwrites them.
   let tokenChanges = 0;
   store.subscribe((state, previous) => {
     if (state.token !== previous.token || state.isSignedIn !== previous.isSignedIn) tokenChanges++;
   });
   const readTokenBack = () => {
     const asked = tokenChanges;
-    vault.get().then(
+    tokenStore.get().then(
       (token) => {
         if (asked === tokenChanges && typeof token === 'string' && token) setQuiet({ token });
       },
@@ -129,11 +129,11 @@ export function createAppStore({ vault, storage = () => window.localStorage, eve
   };
 
   if (legacyToken !== null) {
-    // A token found in the plain entry moves to the vault and out of the entry. The entry is
-    // rewritten once the vault has answered, also when it refused: then the token lives on in
+    // A token found in the plain entry moves to the token store and out of the entry. The entry is
+    // rewritten once the token store has answered, also when it refused: then the token lives on in
     // memory only, never in plain storage.
     const rewriteEntry = () => store.setState({});
-    vault.set(legacyToken).then(rewriteEntry, rewriteEntry);
+    tokenStore.set(legacyToken).then(rewriteEntry, rewriteEntry);
   } else {
     readTokenBack();
   }

@@ -1,5 +1,5 @@
 import { createStore } from 'zustand/vanilla';
-import { ACCOUNTS_ORIGIN, APP_VERSION, SERVICE_ORIGIN } from '../config';
+import { ACCOUNTS_ORIGIN, APP_VERSION, SERVICE_ORIGIN } from '../buildSettings';
 
 export interface ConfigState {
   signInUrl: string;

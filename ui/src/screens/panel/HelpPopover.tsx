@@ -1,4 +1,4 @@
-import { GLOBAL_SHORTCUT } from '../../config';
+import { GLOBAL_SHORTCUT } from '../../buildSettings';
 
 export const HELP_POPOVER_ID = 'help-popover';
 

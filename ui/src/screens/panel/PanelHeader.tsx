@@ -1,5 +1,5 @@
 import { currentWindow, openUrl } from '../../bridge';
-import { SERVICE_ORIGIN } from '../../config';
+import { SERVICE_ORIGIN } from '../../buildSettings';
 import { AppIcon } from '../AppIcon';
 import { HELP_POPOVER_ID, HelpPopover } from './HelpPopover';
 

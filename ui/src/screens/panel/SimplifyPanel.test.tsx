@@ -33,7 +33,7 @@ function start() {
     if (path === '/api/billing/status') return new Response('{"usage":{"month":1,"limit":5}}');
     return new Response('[]');
   };
-  const app = createAppStore({ vault: { get: async () => null, set: async () => undefined, remove: async () => undefined } });
+  const app = createAppStore({ tokenStore: { get: async () => null, set: async () => undefined, remove: async () => undefined } });
   app.getState().setToken('desk-1');
   const client = createServiceClient({ origin: 'http://service.test', onUnauthorized: () => app.getState().clearToken(), fetch: fetch as typeof globalThis.fetch });
   render(

@@ -1,5 +1,5 @@
-// Build settings. CMake passes them to Vite as VITE_* variables; the defaults serve the
-// development service on loopback.
+// Build settings, which CMake passes to Vite as VITE_* variables (the defaults serve the
+// development service on loopback), and the fixed values every build shares.
 const env = import.meta.env;
 
 export const SERVICE_ORIGIN: string = env.VITE_LUCIDRA_SERVICE_ORIGIN || 'http://127.0.0.1:8787';
