@@ -63,7 +63,10 @@ test('copy → Ctrl+Shift+A → the text in the panel → Simplify → Copy → 
     select.value = 'students';
     select.dispatchEvent(new Event('change', { bubbles: true }));`);
   await program.driver.click('button.button.primary.wide'); // Simplify
-  const result = await waitFor('the result', () => page<string | null>('return document.querySelector(".result-text")?.textContent || null'));
+  // WebDriver answers null for "not there yet", which waitFor would take as a value.
+  const result = await waitFor('the result', async () =>
+    (await page<string | null>('return document.querySelector(".result-text")?.textContent || null')) ?? undefined,
+  );
   assert.notEqual(result, COPIED);
   await waitFor('the usage to count the use', () =>
     page<boolean>('return document.querySelector("[data-testid=usage]").textContent === "1 of 5 free simplifications used"'),
