@@ -1,27 +1,17 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchChromium, type Chromium, type OpenOptions, type UiPage } from './browser';
-import { account, ACCOUNTS, requestsTo, resetService, scriptAnswer } from './service';
+import { describe, expect, it } from 'vitest';
+import { type OpenOptions, type UiPage } from './browser';
+import { account, ACCOUNTS, requestsTo, scriptAnswer } from './service';
+import { browserSuite } from './suite';
 
-let chromium: Chromium;
-let ui: UiPage | undefined;
-
-beforeAll(async () => {
-  chromium = await launchChromium();
-});
-afterAll(() => chromium.close());
-beforeEach(() => resetService());
-afterEach(() => {
-  expect(ui?.pageErrors).toEqual([]);
-  ui = undefined;
-});
+const suite = browserSuite();
 
 const SIGNED_IN = JSON.stringify({ state: { isSignedIn: true, hasSeenWelcome: true }, version: 0 });
-const title = () => ui!.page.getByRole('heading', { level: 1 }).textContent();
+const title = () => suite.ui!.page.getByRole('heading', { level: 1 }).textContent();
 
 async function screen(hash: string, options: OpenOptions & { token: string }): Promise<UiPage> {
-  ui = await chromium.open({ storage: SIGNED_IN, hash, ...options });
-  await ui.page.getByRole('button', { name: 'Open Lucidra Now' }).click();
-  return ui;
+  suite.ui = await suite.chromium.open({ storage: SIGNED_IN, hash, ...options });
+  await suite.ui.page.getByRole('button', { name: 'Open Lucidra Now' }).click();
+  return suite.ui;
 }
 
 describe('the account screen', () => {
@@ -29,7 +19,7 @@ describe('the account screen', () => {
     const { page } = await screen('/account', { token: await account('acc@example.com') });
     expect(await title()).toBe('Account');
     await page.getByRole('button', { name: 'Manage Account' }).click();
-    await expect.poll(() => ui!.calls('opener.open_url')).toEqual([{ cmd: 'opener.open_url', args: { url: `${ACCOUNTS}/user` } }]);
+    await expect.poll(() => suite.ui!.calls('opener.open_url')).toEqual([{ cmd: 'opener.open_url', args: { url: `${ACCOUNTS}/user` } }]);
     await page.getByRole('button', { name: 'Back' }).click();
     await expect.poll(() => page.getByTestId('usage').count()).toBe(1);
   });
@@ -52,8 +42,8 @@ describe('the account screen', () => {
 });
 
 describe('the billing screen', () => {
-  const plan = () => ui!.page.locator('.plan-name').textContent();
-  const fill = () => ui!.page.locator('.progress-fill').evaluate((element) => (element as HTMLElement).style.width);
+  const plan = () => suite.ui!.page.locator('.plan-name').textContent();
+  const fill = () => suite.ui!.page.locator('.progress-fill').evaluate((element) => (element as HTMLElement).style.width);
 
   it('a free plan: its figures, Upgrade Plan and no Manage Subscription', async () => {
     const { page } = await screen('/billing', { token: await account('bill-free@example.com', { usage: 1 }) });
@@ -62,7 +52,7 @@ describe('the billing screen', () => {
     expect(await fill()).toBe('20%');
     expect(await page.getByRole('button', { name: 'Manage Subscription' }).count()).toBe(0);
     await page.getByRole('button', { name: 'Upgrade Plan' }).click();
-    await expect.poll(async () => (await ui!.calls('opener.open_url')).map((call) => call.args.url)).toEqual([
+    await expect.poll(async () => (await suite.ui!.calls('opener.open_url')).map((call) => call.args.url)).toEqual([
       expect.stringMatching(/\/pricing$/),
     ]);
   });
@@ -77,8 +67,8 @@ describe('the billing screen', () => {
     await manage.click();
     await expect.poll(() => page.getByRole('button', { name: 'Loading...' }).isDisabled()).toBe(true);
     await page.getByRole('button', { name: 'Loading...' }).click({ force: true });
-    await expect.poll(async () => (await ui!.calls('opener.open_url')).length).toBe(1);
-    expect((await ui!.calls('opener.open_url'))[0].args.url).toMatch(/\/billing\/portal/);
+    await expect.poll(async () => (await suite.ui!.calls('opener.open_url')).length).toBe(1);
+    expect((await suite.ui!.calls('opener.open_url'))[0].args.url).toMatch(/\/billing\/portal/);
     expect(await requestsTo('/api/billing/portal')).toHaveLength(1);
     expect(await manage.isEnabled()).toBe(true);
   });
@@ -95,7 +85,7 @@ describe('the billing screen', () => {
     await expect.poll(() => page.locator('.error-box').count()).toBe(1);
     expect(await page.locator('.error-box').textContent()).toBe(message);
     expect(await plan()).toBe('Pro');
-    expect(await ui!.calls('opener.open_url')).toEqual([]);
+    expect(await suite.ui!.calls('opener.open_url')).toEqual([]);
   });
 
   it('a status without members or plan: 0 of 30, an empty bar, Change Plan; the panel reads 0 of 30', async () => {
@@ -132,19 +122,19 @@ describe('the settings screen', () => {
     // The settings window may not ask the host: the build's version, which comes from the same place.
     expect(await page.locator('.about p').allTextContents()).toEqual(['Lucidra Desktop', 'Made by Brennoc', 'Version 1.0.0']);
     await page.getByRole('button', { name: 'Close' }).click();
-    await expect.poll(() => ui!.calls('window.close')).toHaveLength(1);
+    await expect.poll(() => suite.ui!.calls('window.close')).toHaveLength(1);
   });
 
   it('a stored persona the list lacks: the first option is shown and the choice stays', async () => {
-    ui = await chromium.open({
+    suite.ui = await suite.chromium.open({
       storage: JSON.stringify({ state: { isSignedIn: true, hasSeenWelcome: true, persona: 'retired-id' }, version: 0 }),
       hash: '/settings',
       token: await account('stale@example.com'),
     });
-    await ui.page.getByRole('button', { name: 'Open Lucidra Now' }).click();
-    const select = ui.page.getByLabel('Default Persona');
+    await suite.ui.page.getByRole('button', { name: 'Open Lucidra Now' }).click();
+    const select = suite.ui.page.getByLabel('Default Persona');
     await expect.poll(() => select.locator('option').count()).toBe(27);
     expect(await select.inputValue()).toBe('plain-english');
-    expect(await ui.page.evaluate(() => localStorage.getItem('lucidra-store'))).toContain('retired-id');
+    expect(await suite.ui.page.evaluate(() => localStorage.getItem('lucidra-store'))).toContain('retired-id');
   });
 });

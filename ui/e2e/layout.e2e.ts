@@ -1,20 +1,9 @@
 import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchChromium, type Chromium, type UiPage } from './browser';
-import { account, resetService } from './service';
+import { describe, expect, it } from 'vitest';
+import { account } from './service';
+import { browserSuite } from './suite';
 
-let chromium: Chromium;
-let ui: UiPage | undefined;
-
-beforeAll(async () => {
-  chromium = await launchChromium();
-});
-afterAll(() => chromium.close());
-beforeEach(() => resetService());
-afterEach(() => {
-  expect(ui?.pageErrors).toEqual([]);
-  ui = undefined;
-});
+const suite = browserSuite();
 
 const SIGNED_IN = JSON.stringify({ state: { isSignedIn: true, hasSeenWelcome: true }, version: 0 });
 const SIGNED_OUT = JSON.stringify({ state: { hasSeenWelcome: true }, version: 0 });
@@ -56,32 +45,32 @@ const MAIN_WINDOW = [
 
 describe('every screen is whole or scrolls, at the minimum and the default size', () => {
   it.each(SETTINGS_WINDOW)('the settings window at $width × $height: welcome, sign-in, settings', async (viewport) => {
-    ui = await chromium.open({ viewport, hash: '/settings', storage: SIGNED_OUT, refuse: ['updater.check', 'event.listen', 'app.version'] });
-    const { page } = ui;
+    suite.ui = await suite.chromium.open({ viewport, hash: '/settings', storage: SIGNED_OUT, refuse: ['updater.check', 'event.listen', 'app.version'] });
+    const { page } = suite.ui;
     expect(await unreachable(page)).toEqual([]);
     await page.getByRole('button', { name: 'Open Lucidra Now' }).click();
     expect(await unreachable(page)).toEqual([]);
 
-    ui = await chromium.open({ viewport, hash: '/settings', storage: SIGNED_IN, token: await account('layout@example.com') });
-    await ui.page.getByRole('button', { name: 'Open Lucidra Now' }).click();
-    await expect.poll(() => ui!.page.getByLabel('Default Persona').locator('option').count()).toBe(27);
-    expect(await unreachable(ui.page)).toEqual([]);
+    suite.ui = await suite.chromium.open({ viewport, hash: '/settings', storage: SIGNED_IN, token: await account('layout@example.com') });
+    await suite.ui.page.getByRole('button', { name: 'Open Lucidra Now' }).click();
+    await expect.poll(() => suite.ui!.page.getByLabel('Default Persona').locator('option').count()).toBe(27);
+    expect(await unreachable(suite.ui.page)).toEqual([]);
   });
 
   it('the welcome screen in the smallest settings window moves with the wheel', async () => {
-    ui = await chromium.open({ viewport: { width: 380, height: 320 }, hash: '/settings' });
-    const { page } = ui;
+    suite.ui = await suite.chromium.open({ viewport: { width: 380, height: 320 }, hash: '/settings' });
+    const { page } = suite.ui;
     await page.mouse.move(190, 160);
     await page.mouse.wheel(0, 400);
     await expect.poll(() => page.locator('main').evaluate((main) => main.scrollTop)).toBeGreaterThan(0);
     await page.getByRole('button', { name: 'Keep in System Tray' }).click();
-    await expect.poll(() => ui!.calls('window.hide')).toHaveLength(1);
+    await expect.poll(() => suite.ui!.calls('window.hide')).toHaveLength(1);
   });
 
   it.each(MAIN_WINDOW)('the main window at $width × $height: panel with help, error and result; account; billing', async (viewport) => {
     const token = await account('layout-main@example.com', { usage: 1 });
-    ui = await chromium.open({ viewport, storage: SIGNED_IN, token, clipboard: LONG });
-    const { page } = ui;
+    suite.ui = await suite.chromium.open({ viewport, storage: SIGNED_IN, token, clipboard: LONG });
+    const { page } = suite.ui;
     await page.getByRole('button', { name: 'Open Lucidra Now' }).click();
     await expect.poll(() => page.getByRole('textbox').inputValue()).toBe(LONG);
     await page.getByRole('button', { name: 'Simplify' }).click();
@@ -100,8 +89,8 @@ describe('every screen is whole or scrolls, at the minimum and the default size'
 
 describe('the keyboard', () => {
   async function panelWithResult(): Promise<Page> {
-    ui = await chromium.open({ storage: SIGNED_IN, token: await account('keys@example.com', { usage: 1 }), clipboard: 'A text that is long enough to send.' });
-    const { page } = ui;
+    suite.ui = await suite.chromium.open({ storage: SIGNED_IN, token: await account('keys@example.com', { usage: 1 }), clipboard: 'A text that is long enough to send.' });
+    const { page } = suite.ui;
     await page.getByRole('button', { name: 'Open Lucidra Now' }).click();
     await expect.poll(() => page.getByLabel('Simplify for...').isEnabled()).toBe(true);
     await expect.poll(() => page.getByRole('textbox').inputValue()).not.toBe('');
@@ -163,9 +152,9 @@ describe('the keyboard', () => {
   });
 
   it.each(['/', '/settings', '/billing'])('Escape hides the window on %s', async (hash) => {
-    ui = await chromium.open({ storage: SIGNED_IN, hash, token: await account('esc@example.com') });
-    await ui.page.getByRole('button', { name: 'Open Lucidra Now' }).click();
-    await ui.page.keyboard.press('Escape');
-    await expect.poll(() => ui!.calls('window.hide')).toHaveLength(1);
+    suite.ui = await suite.chromium.open({ storage: SIGNED_IN, hash, token: await account('esc@example.com') });
+    await suite.ui.page.getByRole('button', { name: 'Open Lucidra Now' }).click();
+    await suite.ui.page.keyboard.press('Escape');
+    await expect.poll(() => suite.ui!.calls('window.hide')).toHaveLength(1);
   });
 });

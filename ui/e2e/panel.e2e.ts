@@ -1,35 +1,25 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchChromium, type Chromium, type OpenOptions, type UiPage } from './browser';
-import { account, requestsTo, resetService, scriptAnswer, SERVICE } from './service';
+import { describe, expect, it } from 'vitest';
+import { type OpenOptions, type UiPage } from './browser';
+import { account, requestsTo, scriptAnswer, SERVICE } from './service';
+import { browserSuite } from './suite';
 
-let chromium: Chromium;
-let ui: UiPage | undefined;
-
-beforeAll(async () => {
-  chromium = await launchChromium();
-});
-afterAll(() => chromium.close());
-beforeEach(() => resetService());
-afterEach(() => {
-  expect(ui?.pageErrors).toEqual([]);
-  ui = undefined;
-});
+const suite = browserSuite();
 
 const SIGNED_IN = JSON.stringify({ state: { isSignedIn: true, hasSeenWelcome: true }, version: 0 });
 const COPIED = 'The committee will convene subsequently to deliberate on the aforementioned proposal.';
 
 /** The panel of a signed-in user, past the welcome screen. */
 async function panel(options: OpenOptions & { token: string }): Promise<UiPage> {
-  ui = await chromium.open({ storage: SIGNED_IN, ...options });
-  await ui.page.getByRole('button', { name: 'Open Lucidra Now' }).click();
-  await expect.poll(() => ui!.page.getByTestId('usage').count()).toBe(1);
-  return ui;
+  suite.ui = await suite.chromium.open({ storage: SIGNED_IN, ...options });
+  await suite.ui.page.getByRole('button', { name: 'Open Lucidra Now' }).click();
+  await expect.poll(() => suite.ui!.page.getByTestId('usage').count()).toBe(1);
+  return suite.ui;
 }
 
-const usageLine = () => ui!.page.getByTestId('usage').textContent();
-const textBox = () => ui!.page.getByRole('textbox');
-const simplifyButton = () => ui!.page.getByRole('button', { name: /^Simplif/ });
-const personaSelect = () => ui!.page.getByLabel('Simplify for...');
+const usageLine = () => suite.ui!.page.getByTestId('usage').textContent();
+const textBox = () => suite.ui!.page.getByRole('textbox');
+const simplifyButton = () => suite.ui!.page.getByRole('button', { name: /^Simplif/ });
+const personaSelect = () => suite.ui!.page.getByLabel('Simplify for...');
 
 describe('the main use', () => {
   it('copy → show → fill → persona → Simplify → result → Copy → the clipboard holds the result', async () => {
@@ -43,7 +33,7 @@ describe('the main use', () => {
 
     // Copied elsewhere, then the panel is shown: its window gains the focus.
     await page.evaluate((text) => (window.__standIn.clipboard = text), COPIED);
-    await ui!.deliver({ event: 'window-focus', payload: { focused: true } });
+    await suite.ui!.deliver({ event: 'window-focus', payload: { focused: true } });
     await expect.poll(() => textBox().inputValue()).toBe(COPIED);
     expect(await page.getByText(`${COPIED.length} / 2000`).count()).toBe(1);
 
@@ -81,7 +71,7 @@ describe('the main use', () => {
     expect(await page.locator('.limit-line').textContent()).toBe('Limit reached — upgrade your plan');
 
     await page.getByRole('button', { name: 'upgrade your plan' }).click();
-    await expect.poll(() => ui!.calls('opener.open_url')).toEqual([{ cmd: 'opener.open_url', args: { url: `${SERVICE}/pricing` } }]);
+    await expect.poll(() => suite.ui!.calls('opener.open_url')).toEqual([{ cmd: 'opener.open_url', args: { url: `${SERVICE}/pricing` } }]);
     expect(await requestsTo('/api/simplify')).toHaveLength(1);
   });
 
@@ -173,7 +163,7 @@ describe('two windows', () => {
     const token = await account('two@example.com', { usage: 1 });
     const main = await panel({ token });
     await expect.poll(usageLine).toBe('1 of 5 free simplifications used');
-    const settings = await chromium.openBeside(main, { hash: '/settings', token, refuse: ['updater.check', 'event.listen', 'app.version'] });
+    const settings = await suite.chromium.openBeside(main, { hash: '/settings', token, refuse: ['updater.check', 'event.listen', 'app.version'] });
     await settings.page.getByRole('button', { name: 'Open Lucidra Now' }).click();
     const defaultPersona = settings.page.getByLabel('Default Persona');
     await expect.poll(() => defaultPersona.locator('option').count()).toBeGreaterThan(1);
