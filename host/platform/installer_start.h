@@ -3,12 +3,8 @@
 
 #include <expected>
 #include <string>
-#include <vector>
 
 namespace lucidra::platform {
-
-// The arguments this process was started with, without its own path.
-std::vector<std::string> own_arguments();
 
 // Starts `program` with the shell's "open" verb, `parameters` and a normally shown window, and
 // ends this process at once with exit status 0. Returns only when the start failed, with the

@@ -1,6 +1,7 @@
 // The hand-over to a release's installer on a real Win32 API (wine in CI): the NSIS command line
 // built from this process's own arguments reaches a stand-in installer through the shell's
 // "open" verb, and the process ends with status 0; a start that fails returns instead.
+#include "platform/command_line.h"
 #include "platform/installer_start.h"
 
 #include <windows.h>
@@ -28,9 +29,11 @@ void check(bool ok, const char* what, const std::string& detail = {}) {
 
 // In the child: hand over to the installer the parent named, as the updater does.
 int hand_over(const std::wstring& installer) {
+  auto arguments = lucidra::platform::command_line_arguments();
+  arguments.erase(arguments.begin());  // the program's own path
   const auto command = lucidra::updater::nsis_command(lucidra::platform::to_utf8(installer),
                                                       lucidra::updater::InstallMode::passive,
-                                                      lucidra::platform::own_arguments());
+                                                      arguments);
   auto started = lucidra::platform::start_installer_and_exit(command.program, command.parameters);
   std::printf("the installer did not start: %s\n", started.error().c_str());
   return 3;

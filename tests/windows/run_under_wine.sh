@@ -31,4 +31,8 @@ trap finish EXIT
 # Headless: windows, if anything makes one, go to the null graphics driver.
 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 ||
   { echo "could not select the null graphics driver"; exit 1; }
+# The desktop process that wineboot left running chose its driver before the setting existed,
+# and every later process takes the desktop's choice: without a restart no window can be made.
+"$wineserver" -k 2>/dev/null
+"$wineserver" -w 2>/dev/null
 "$wine" "$program"

@@ -11,15 +11,6 @@
 
 namespace lucidra::platform {
 
-std::vector<std::string> own_arguments() {
-  int count = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> args;
-  for (int i = 1; argv && i < count; ++i) args.push_back(to_utf8(argv[i]));
-  LocalFree(argv);
-  return args;
-}
-
 std::expected<void, std::string> start_installer_and_exit(const std::string& program,
                                                           const std::string& parameters) {
   const std::wstring file = to_wide(program);
