@@ -4,16 +4,22 @@
 #include <optional>
 
 #include "base/fatal.h"
+#include "deep_link.h"
 #include "host_commands.h"
+#include "platform/executable_file.h"
 #include "platform/shortcut_grabber.h"
 #include "platform/thread.h"
 #include "platform/token_store.h"
+#include "platform/url_scheme.h"
 #include "shell/clipboard_service.h"
+#include "shell/deep_link_service.h"
 #include "shell/gtk/automation.h"
 #include "shell/gtk/gtk_backend.h"
 #include "shell/opener_service.h"
 #include "shell/shell.h"
 #include "shell/shortcut_service.h"
+#include "shell/single_instance_service.h"
+#include "shell/tray_menu.h"
 #include "shell/window.h"
 
 namespace lucidra {
@@ -35,9 +41,13 @@ manifest::AppContext build_context_on_large_stack() {
   return std::move(**built);
 }
 
-// The set-up hook, called once the panel exists: show and focus it. Comfort only, so failures
-// are ignored.
+// The set-up hook, called once the panel exists: the tray (its failure stops the start), the
+// URL scheme for this executable, then the panel shown and focused. The last two are comfort
+// only, so their failures are ignored.
 std::expected<void, std::string> setup(shell::Shell& shell) {
+  if (auto tray = shell::build_tray(shell); !tray) return tray;
+  if (auto executable = platform::own_executable_file())
+    (void)platform::register_url_scheme("lucidra", shell.context().identifier, *executable);
   if (shell::Window* main = shell.window("main")) {
     (void)main->show();
     (void)main->set_focus();
@@ -49,10 +59,11 @@ std::expected<void, std::string> setup(shell::Shell& shell) {
 
 void run() {
   shell::ShellBuilder builder;
-  // The shell initialises the services in this order, before any window exists. Deep link,
-  // single instance, process and updater have nothing to set up yet.
-  builder.service(std::make_unique<shell::EmptyService>("deep-link"))
-      .service(std::make_unique<shell::EmptyService>("single-instance"))
+  // The shell initialises the services in this order, before any window exists. Process and
+  // updater have nothing to set up yet.
+  builder
+      .service(std::make_unique<shell::DeepLinkService>())
+      .service(std::make_unique<shell::SingleInstanceService>(on_second_instance))
       .service(std::make_unique<shell::ShortcutService>(platform::make_shortcut_grabber))
       .service(std::make_unique<shell::ClipboardService>())
       .service(std::make_unique<shell::EmptyService>("process"))

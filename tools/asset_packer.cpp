@@ -1,9 +1,10 @@
 // Packs the UI build output into generated C++: every file Brotli-compressed with its content
 // type, each HTML page with its final content security policy (the directives of the served-set
 // description with the build's origins, the hash of every script file and of the page's inline
-// scripts), the lookup order, and the 32 × 32 window icon as RGBA pixels.
+// scripts), the lookup order, the 32 × 32 window icon as RGBA pixels and the tray's 128 × 128
+// PNG as it is.
 //
-//   asset_packer <ui-build-dir> <icon-32x32.png> <served_set.json> <service-origin>
+//   asset_packer <ui-build-dir> <icons-dir> <served_set.json> <service-origin>
 //                <connect-extra> <frame> <output.cpp>
 
 #include <brotli/encode.h>
@@ -124,7 +125,7 @@ std::string quoted(const std::string& s) {
 
 int main(int argc, char** argv) {
   if (argc != 8)
-    fail("usage: asset_packer <ui-build-dir> <icon-32x32.png> <served_set.json> <service-origin> "
+    fail("usage: asset_packer <ui-build-dir> <icons-dir> <served_set.json> <service-origin> "
          "<connect-extra> <frame> <output.cpp>");
   if (sodium_init() < 0) fail("libsodium failed to start");
   const fs::path dir = argv[1];
@@ -165,12 +166,15 @@ int main(int argc, char** argv) {
   o << "const std::string_view lookup[] = {";
   for (const auto& pattern : served_set.at("lookup")) o << quoted(pattern.get<std::string>()) << ", ";
   o << "};\n";
-  write_bytes(o, "window_icon", icon_rgba(argv[2]));
+  const fs::path icons = argv[2];
+  write_bytes(o, "window_icon", icon_rgba(icons / "32x32.png"));
+  write_bytes(o, "tray_icon", read_file(icons / "128x128.png"));
   o << "\n}  // namespace\n\n"
     << "const AssetSet& embedded_asset_set() {\n"
     << "  static const AssetSet set{entries, lookup};\n"
     << "  return set;\n}\n\n"
-    << "std::span<const std::uint8_t> embedded_window_icon_rgba() { return window_icon; }\n\n"
+    << "std::span<const std::uint8_t> embedded_window_icon_rgba() { return window_icon; }\n"
+    << "std::span<const std::uint8_t> embedded_tray_icon_png() { return tray_icon; }\n\n"
     << "}  // namespace lucidra::manifest\n";
 
   // Write only when changed, so an unchanged UI does not recompile the host.

@@ -30,4 +30,7 @@ const AssetSet& embedded_asset_set();
 // The 32 × 32 RGBA window icon taken from the icon set at build time.
 std::span<const std::uint8_t> embedded_window_icon_rgba();
 
+// The tray's 128 × 128 icon, the icon set's PNG file as it is.
+std::span<const std::uint8_t> embedded_tray_icon_png();
+
 }  // namespace lucidra::manifest

@@ -36,6 +36,7 @@ std::expected<AppContext, std::string> build_context() {
   ctx.windows = {main_window_record()};
   ctx.assets = &embedded_asset_set();
   ctx.window_icon_rgba = embedded_window_icon_rgba();
+  ctx.tray_icon_png = embedded_tray_icon_png();
   ctx.deep_link_schemes = {"lucidra"};
   ctx.update = {{endpoint}, build::update_pubkey};
   ctx.bundle_type = build::bundle_type;

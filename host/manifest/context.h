@@ -25,6 +25,7 @@ struct AppContext {
   std::vector<WindowRecord> windows;
   const AssetSet* assets = nullptr;
   std::span<const std::uint8_t> window_icon_rgba;  // 32 × 32
+  std::span<const std::uint8_t> tray_icon_png;     // 128 × 128
   std::vector<std::string> deep_link_schemes;
   UpdateSettings update;
   std::string bundle_type;

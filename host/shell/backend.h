@@ -1,10 +1,13 @@
 // What the shell needs from a windowing backend: the display and the web views, windows made
-// from their records, the clipboard and the main loop. The GTK + WebKitGTK backend lives in
+// from their records, the clipboard, the tray and the main loop. The GTK + WebKitGTK backend lives in
 // shell/gtk/.
 #pragma once
 
+#include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +15,7 @@
 #include "manifest/context.h"
 #include "manifest/window_record.h"
 #include "shell/command_table.h"
+#include "shell/tray.h"
 
 namespace lucidra::shell {
 
@@ -40,6 +44,12 @@ class Backend {
   virtual std::expected<std::unique_ptr<Window>, std::string> create_window(
       const manifest::WindowRecord& record, WindowHooks& hooks) = 0;
   virtual Clipboard& clipboard() = 0;
+  virtual std::expected<RgbaImage, std::string> decode_png(std::span<const std::uint8_t> png) = 0;
+  // Puts the icon in the tray; `on_item` gets the chosen item's id on the main thread. The tray
+  // stays until the program ends.
+  virtual std::expected<void, std::string> create_tray(
+      const RgbaImage& image, const TraySpec& spec,
+      std::function<void(const std::string& id)> on_item) = 0;
   // Runs the loop until quit().
   virtual void run() = 0;
   virtual void quit() = 0;

@@ -50,6 +50,7 @@ class Shell final : private WindowHooks {
   CommandTable& commands() { return commands_; }
   Events& events() { return *events_; }
   Clipboard& clipboard() { return backend_->clipboard(); }
+  Backend& backend() { return *backend_; }
 
   // The window with this label, or nullptr when it was never created or is closed.
   Window* window(std::string_view label);

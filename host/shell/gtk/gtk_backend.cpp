@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/gtk_tray.h"
 #include "shell/gtk/gtk_window.h"
 #include "shell/gtk/web_context.h"
 
@@ -25,6 +27,32 @@ std::expected<std::unique_ptr<Window>, std::string> GtkBackend::create_window(
   auto window = GtkWebWindow::create(*web_context_, *app_, record, hooks);
   if (!window) return std::unexpected(window.error());
   return std::unique_ptr<Window>(std::move(*window));
+}
+
+std::expected<RgbaImage, std::string> GtkBackend::decode_png(std::span<const std::uint8_t> png) {
+  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
+  GError* raw_error = nullptr;
+  const bool read = loader && gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), &raw_error) &&
+                    gdk_pixbuf_loader_close(loader.get(), &raw_error);
+  GPtr<GError, g_error_free> error(raw_error);
+  GdkPixbuf* pixbuf = read ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+  if (!pixbuf) return std::unexpected(error ? std::string(error->message) : "not a PNG image");
+  GObjectPtr<GdkPixbuf> rgba(gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0));
+  RgbaImage image{gdk_pixbuf_get_width(rgba.get()), gdk_pixbuf_get_height(rgba.get()), {}};
+  const int stride = gdk_pixbuf_get_rowstride(rgba.get());
+  const guint8* pixels = gdk_pixbuf_read_pixels(rgba.get());
+  for (int y = 0; y < image.height; ++y)
+    image.pixels.insert(image.pixels.end(), pixels + y * stride, pixels + y * stride + image.width * 4);
+  return image;
+}
+
+std::expected<void, std::string> GtkBackend::create_tray(
+    const RgbaImage& image, const TraySpec& spec,
+    std::function<void(const std::string& id)> on_item) {
+  // The icon file goes to a folder of this user's only.
+  const std::filesystem::path folder =
+      std::filesystem::path(g_get_user_runtime_dir()) / app_->identifier / "tray";
+  return create_app_indicator(app_->identifier, folder, image, spec, std::move(on_item));
 }
 
 void GtkBackend::run() { gtk_main(); }

@@ -1,5 +1,5 @@
 // The GTK 3 + WebKitGTK backend of the shell: the display, the shared web context, the windows,
-// the clipboard and the GTK main loop.
+// the clipboard, the tray and the GTK main loop.
 #pragma once
 
 #include <memory>
@@ -20,6 +20,10 @@ class GtkBackend final : public Backend {
   std::expected<std::unique_ptr<Window>, std::string> create_window(
       const manifest::WindowRecord& record, WindowHooks& hooks) override;
   Clipboard& clipboard() override { return clipboard_; }
+  std::expected<RgbaImage, std::string> decode_png(std::span<const std::uint8_t> png) override;
+  std::expected<void, std::string> create_tray(
+      const RgbaImage& image, const TraySpec& spec,
+      std::function<void(const std::string& id)> on_item) override;
   void run() override;
   void quit() override;
 

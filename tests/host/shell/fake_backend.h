@@ -58,10 +58,24 @@ class FakeBackend final : public Backend {
     return std::make_unique<FakeWindow>(record.label);
   }
   Clipboard& clipboard() override { return clipboard_; }
+  std::expected<RgbaImage, std::string> decode_png(std::span<const std::uint8_t> png) override {
+    if (png.empty()) return std::unexpected(std::string("not a PNG image"));
+    return RgbaImage{1, 1, {0, 0, 0, 0}};
+  }
+  std::expected<void, std::string> create_tray(
+      const RgbaImage&, const TraySpec& spec,
+      std::function<void(const std::string& id)> on_item) override {
+    tray = spec;
+    choose = std::move(on_item);
+    return {};
+  }
   void run() override {}
-  void quit() override {}
+  void quit() override { ++quits; }
 
   WindowHooks* hooks = nullptr;  // what the shell gave the last window
+  std::optional<TraySpec> tray;
+  std::function<void(const std::string& id)> choose;  // picks a tray menu item
+  int quits = 0;
 
  private:
   FakeClipboard clipboard_;
