@@ -35,6 +35,7 @@ export interface LaunchOptions {
   folders?: Folders; // reuse to start again over the same state
   env?: Record<string, string>;
   attach?: boolean; // attach WebDriver (default true)
+  args?: string[];
 }
 
 export class Program {
@@ -66,7 +67,7 @@ export class Program {
       WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`,
       ...options.env,
     };
-    const proc = start(executable, [], { env });
+    const proc = start(executable, options.args ?? [], { env });
     const x = new X11(env);
     const program = new Program(display, folders, env, proc, x);
     try {
@@ -118,6 +119,16 @@ export class Program {
     await waitFor('the settings page to load', () =>
       this.driver.execute<boolean>('return document.readyState === "complete"'),
     );
+  }
+
+  // Starts the program again with `args` in the same environment, as the desktop would for a
+  // second launch; resolves with its exit status and output once it ends.
+  async launchAgain(args: string[], timeoutMs = 20000): Promise<{ code: number | null; output: string }> {
+    const again = start(executable, args, { env: this.env });
+    const timer = setTimeout(() => again.child.kill('SIGKILL'), timeoutMs);
+    const code = await again.exited;
+    clearTimeout(timer);
+    return { code, output: again.output() };
   }
 
   output(): string {
