@@ -16,11 +16,14 @@
 #include "shell/gtk/automation.h"
 #include "shell/gtk/gtk_backend.h"
 #include "shell/opener_service.h"
+#include "shell/process_service.h"
 #include "shell/shell.h"
 #include "shell/shortcut_service.h"
 #include "shell/single_instance_service.h"
 #include "shell/tray_menu.h"
+#include "shell/updater_service.h"
 #include "shell/window.h"
+#include "updater/this_build.h"
 
 namespace lucidra {
 namespace {
@@ -59,16 +62,16 @@ std::expected<void, std::string> setup(shell::Shell& shell) {
 
 void run() {
   shell::ShellBuilder builder;
-  // The shell initialises the services in this order, before any window exists. Process and
-  // updater have nothing to set up yet.
+  // The shell initialises the services in this order, before any window exists.
   builder
       .service(std::make_unique<shell::DeepLinkService>())
       .service(std::make_unique<shell::SingleInstanceService>(on_second_instance))
       .service(std::make_unique<shell::ShortcutService>(platform::make_shortcut_grabber))
       .service(std::make_unique<shell::ClipboardService>())
-      .service(std::make_unique<shell::EmptyService>("process"))
+      .service(std::make_unique<shell::ProcessService>())
       .service(std::make_unique<shell::OpenerService>())
-      .service(std::make_unique<shell::EmptyService>("updater"));
+      .service(std::make_unique<shell::UpdaterService>(updater::this_build_settings(),
+                                                       updater::own_file_installer()));
   builder.setup(setup);
 
   manifest::AppContext context = build_context_on_large_stack();

@@ -50,6 +50,8 @@ class Backend {
   virtual std::expected<void, std::string> create_tray(
       const RgbaImage& image, const TraySpec& spec,
       std::function<void(const std::string& id)> on_item) = 0;
+  // Runs `task` on the main thread soon; callable from any thread.
+  virtual void post(std::function<void()> task) = 0;
   // Runs the loop until quit().
   virtual void run() = 0;
   virtual void quit() = 0;

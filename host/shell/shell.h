@@ -51,6 +51,8 @@ class Shell final : private WindowHooks {
   Events& events() { return *events_; }
   Clipboard& clipboard() { return backend_->clipboard(); }
   Backend& backend() { return *backend_; }
+  // Runs `task` on the main thread; for work that ends on another thread.
+  void post(std::function<void()> task) { backend_->post(std::move(task)); }
 
   // The window with this label, or nullptr when it was never created or is closed.
   Window* window(std::string_view label);

@@ -20,10 +20,16 @@ std::string os_error(const std::string& what, int error) {
 std::expected<std::filesystem::path, std::string> own_executable_file() {
   if (const char* image = std::getenv("APPIMAGE"); image && *image)
     return std::filesystem::path(image);
-  std::error_code ec;
-  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::unexpected("cannot find the program's own file: " + ec.message());
-  return path;
+  // Read once, at the first call during start-up: once an update has replaced the file, the link
+  // names the old one as deleted.
+  static const std::expected<std::filesystem::path, std::string> running = [] {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::expected<std::filesystem::path, std::string>(
+                    std::unexpected("cannot find the program's own file: " + ec.message()))
+              : std::expected<std::filesystem::path, std::string>(path);
+  }();
+  return running;
 }
 
 std::expected<void, std::string> replace_executable(const std::filesystem::path& path,

@@ -55,6 +55,17 @@ std::expected<void, std::string> GtkBackend::create_tray(
   return create_app_indicator(app_->identifier, folder, image, spec, std::move(on_item));
 }
 
+void GtkBackend::post(std::function<void()> task) {
+  using Task = std::function<void()>;
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<Task*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new Task(std::move(task)), [](gpointer data) { delete static_cast<Task*>(data); });
+}
+
 void GtkBackend::run() { gtk_main(); }
 
 void GtkBackend::quit() { gtk_main_quit(); }

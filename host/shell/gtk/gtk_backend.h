@@ -24,6 +24,7 @@ class GtkBackend final : public Backend {
   std::expected<void, std::string> create_tray(
       const RgbaImage& image, const TraySpec& spec,
       std::function<void(const std::string& id)> on_item) override;
+  void post(std::function<void()> task) override;
   void run() override;
   void quit() override;
 

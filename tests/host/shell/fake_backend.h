@@ -69,6 +69,8 @@ class FakeBackend final : public Backend {
     choose = std::move(on_item);
     return {};
   }
+  // Posted tasks wait here, as they would wait for the loop.
+  void post(std::function<void()> task) override { posted.push_back(std::move(task)); }
   void run() override {}
   void quit() override { ++quits; }
 
@@ -76,6 +78,7 @@ class FakeBackend final : public Backend {
   std::optional<TraySpec> tray;
   std::function<void(const std::string& id)> choose;  // picks a tray menu item
   int quits = 0;
+  std::vector<std::function<void()>> posted;
 
  private:
   FakeClipboard clipboard_;

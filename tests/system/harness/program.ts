@@ -36,6 +36,7 @@ export interface LaunchOptions {
   env?: Record<string, string>;
   attach?: boolean; // attach WebDriver (default true)
   args?: string[];
+  executable?: string; // another copy of the program, e.g. one the updater may replace
 }
 
 export class Program {
@@ -67,7 +68,7 @@ export class Program {
       WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`,
       ...options.env,
     };
-    const proc = start(executable, options.args ?? [], { env });
+    const proc = start(options.executable ?? executable, options.args ?? [], { env });
     const x = new X11(env);
     const program = new Program(display, folders, env, proc, x);
     try {
