@@ -17,15 +17,4 @@ class Service {
   virtual std::expected<void, std::string> init(Shell& shell) = 0;
 };
 
-// A service whose facility needs no set-up.
-class EmptyService : public Service {
- public:
-  explicit EmptyService(std::string name) : name_(std::move(name)) {}
-  std::string_view name() const override { return name_; }
-  std::expected<void, std::string> init(Shell&) override { return {}; }
-
- private:
-  std::string name_;
-};
-
 }  // namespace lucidra::shell
