@@ -6,8 +6,8 @@ import { start as startService } from '../../devservice/src/server.ts';
 import { startDisplay, type Display } from './harness/display.ts';
 import { Program } from './harness/program.ts';
 import { waitFor } from './harness/processes.ts';
+import { SERVICE, signInToken } from './harness/service.ts';
 
-const SERVICE = 'http://127.0.0.1:8787';
 const COPIED = 'The committee will convene subsequently to deliberate on the aforementioned proposal.';
 
 let display: Display;
@@ -31,12 +31,7 @@ const page = <T>(script: string, ...args: unknown[]) => program.driver.execute<T
 const panelVisible = async () => (await program.x.windowsNamed('Lucidra')).length > 0;
 
 async function signIn(): Promise<void> {
-  const answer = await fetch(`${SERVICE}/__control/tokens`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ email: 'main-use@example.com', kind: 'sign-in' }),
-  });
-  const { token } = (await answer.json()) as { token: string };
+  const token = await signInToken('main-use@example.com');
   // The link as a second launch of the program would relay it.
   await program.call('event.emit', { event: 'deep-link-auth', payload: `lucidra://auth/callback?token=${token}` });
 }

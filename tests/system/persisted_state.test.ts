@@ -6,6 +6,7 @@ import { start as startService } from '../../devservice/src/server.ts';
 import { startDisplay, type Display } from './harness/display.ts';
 import { makeFolders, Program } from './harness/program.ts';
 import { waitFor } from './harness/processes.ts';
+import { signInToken } from './harness/service.ts';
 
 let display: Display;
 let service: Awaited<ReturnType<typeof startService>>;
@@ -38,14 +39,9 @@ test('the welcome state and the sign-in survive a restart; the token stays out o
   assert.equal(await heading(program), 'Welcome to Lucidra');
   await pressButton(program, 'Open Lucidra Now');
 
-  const response = await fetch('http://127.0.0.1:8787/__control/tokens', {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ email: 'restart@example.com', kind: 'sign-in' }),
-  });
-  const { token: signInToken } = (await response.json()) as { token: string };
+  const token = await signInToken('restart@example.com');
   // The link as a second launch would relay it.
-  await program.call('event.emit', { event: 'deep-link-auth', payload: `lucidra://auth/callback?token=${signInToken}` });
+  await program.call('event.emit', { event: 'deep-link-auth', payload: `lucidra://auth/callback?token=${token}` });
   await waitFor('the sign-in to complete', async () => JSON.parse((await storedEntry(program!)) ?? '{}').state?.isSignedIn === true);
 
   const desktopToken = (await program.call('get_token')) as { ok: true; value: string };

@@ -9,8 +9,8 @@ import { start as startService } from '../../devservice/src/server.ts';
 import { startDisplay, type Display } from './harness/display.ts';
 import { executable, Program } from './harness/program.ts';
 import { run, waitFor } from './harness/processes.ts';
+import { SERVICE, signInToken } from './harness/service.ts';
 
-const SERVICE = 'http://127.0.0.1:8787';
 const IDENTIFIER = 'com.brennoc.lucidra-desktop';
 
 let display: Display;
@@ -46,15 +46,6 @@ async function hidePanel(): Promise<void> {
   await waitFor('the panel to hide', async () => !(await panelVisible()));
 }
 
-async function signInToken(): Promise<string> {
-  const answer = await fetch(`${SERVICE}/__control/tokens`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ email: 'instance@example.com', kind: 'sign-in' }),
-  });
-  return ((await answer.json()) as { token: string }).token;
-}
-
 // The sign-in tokens the page exchanged at the service (each sent as the bearer token).
 async function exchangedTokens(): Promise<string[]> {
   const log = (await (await fetch(`${SERVICE}/__control/log`)).json()) as Array<{ method: string; path: string; headers: Record<string, string> }>;
@@ -65,7 +56,7 @@ async function exchangedTokens(): Promise<string[]> {
 
 test('a second launch with a sign-in link hands it over, ends with 0 and brings the panel forward', async () => {
   await hidePanel();
-  const token = await signInToken();
+  const token = await signInToken('instance@example.com');
   const link = `lucidra://auth/callback?token=${token}`;
   const second = await program.launchAgain([link]);
   assert.equal(second.code, 0, second.output);
@@ -158,7 +149,7 @@ test('xdg-open of a link reaches the running instance through the registered ent
 });
 
 test('a first start with a link relays nothing and keeps it as the current address', async () => {
-  const token = await signInToken();
+  const token = await signInToken('instance@example.com');
   const link = `lucidra://auth/callback?token=${token}`;
   const first = await Program.launch(display, { args: [link] });
   try {

@@ -10,8 +10,8 @@ import { start as startService } from '../../devservice/src/server.ts';
 import { startDisplay, type Display } from './harness/display.ts';
 import { executable, Program } from './harness/program.ts';
 import { waitFor } from './harness/processes.ts';
+import { SERVICE } from './harness/service.ts';
 
-const SERVICE = 'http://127.0.0.1:8787';
 
 let display: Display;
 let service: Awaited<ReturnType<typeof startService>>;

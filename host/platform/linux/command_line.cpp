@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "base/split.h"
 #include "base/utf8.h"
 #include "platform/file_io.h"
 
@@ -14,13 +15,7 @@ std::vector<std::string> command_line_arguments() {
   auto text = read_file("/proc/self/cmdline");
   std::vector<std::string> arguments;
   if (!text) return arguments;
-  std::string_view rest = *text;
-  while (!rest.empty()) {
-    const auto end = rest.find('\0');
-    arguments.emplace_back(rest.substr(0, end));
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
+  for (std::string_view argument : base::split(*text, '\0')) arguments.emplace_back(argument);
   return arguments;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/linux/desktop_entry.h"
 
-#include <vector>
+#include "base/split.h"
 
 namespace lucidra::platform {
 namespace {
@@ -20,17 +20,6 @@ std::string escape_string_value(std::string_view text) {
     }
   }
   return out;
-}
-
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const auto end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -76,7 +65,7 @@ std::string with_default_application(std::string_view existing, std::string_view
       written = true;
     }
   };
-  for (std::string_view raw : lines_of(existing)) {
+  for (std::string_view raw : base::split(existing, '\n')) {
     const std::string_view l = trimmed(raw);
     if (l.starts_with('[')) {
       finish_defaults();
