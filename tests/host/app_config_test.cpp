@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "temp_home.h"
 
@@ -182,6 +184,21 @@ TEST_F(SettingsFile, FailedWriteKeepsThePreviousContentAndLeavesNoTemporaryFile)
   EXPECT_EQ(result.error(), "File too large (os error 27)");
   EXPECT_EQ(file_content(file()), kDefaultsFile);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder()), {}), 1);
+}
+
+TEST_F(SettingsFile, TemporaryFilesOfKilledWritesGoWithTheNextWrite) {
+  ASSERT_TRUE(write_config(AppConfig{}).has_value());
+  for (const char* stale : {".config.json.a1B2c3", ".config.json.zzzzzz"}) put_file(folder() / stale, "{\"shortcut\": \"Ct");
+  put_file(folder() / ".config.json.keep-me", "not ours");
+  put_file(folder() / "other.json", "{}");
+
+  ASSERT_TRUE(write_config(AppConfig{"Alt+K", "kids"}).has_value());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".config.json.keep-me", "config.json", "other.json"}));
+  EXPECT_EQ(read_config().value(), (AppConfig{"Alt+K", "kids"}));
 }
 
 TEST_F(SettingsFile, UnreadableFileGivesTheOsErrorText) {

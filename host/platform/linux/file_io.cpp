@@ -63,7 +63,16 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
 
 std::expected<void, std::string> replace_file(const std::filesystem::path& path,
                                               std::string_view content) {
-  std::string pattern = path.parent_path() / ("." + path.filename().string() + ".XXXXXX");
+  const std::string prefix = "." + path.filename().string() + ".";
+  // A write that was killed part way leaves its temporary file behind; the next write removes
+  // it, so at most one can ever be left.
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
+      std::filesystem::remove(entry.path(), error);
+  }
+  std::string pattern = path.parent_path() / (prefix + "XXXXXX");
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return std::unexpected(os_error_text(errno));
   TempFile temp(fd, pattern);
