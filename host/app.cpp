@@ -51,10 +51,7 @@ std::expected<void, std::string> setup(shell::Shell& shell) {
   if (auto tray = shell::build_tray(shell); !tray) return tray;
   if (auto executable = platform::own_executable_file())
     (void)platform::register_url_scheme("lucidra", shell.context().identifier, *executable);
-  if (shell::Window* main = shell.window("main")) {
-    (void)main->show();
-    (void)main->set_focus();
-  }
+  if (shell::Window* main = shell.window("main")) shell::reveal(*main);
   return {};
 }
 

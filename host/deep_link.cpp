@@ -11,10 +11,7 @@ void on_second_instance(shell::Shell& shell, const platform::HandOff& handoff) {
   const auto link = shell::relayed_link(handoff.arguments);
   if (!link) return;
   shell.events().emit("deep-link-auth", *link);
-  if (shell::Window* main = shell.window("main")) {
-    (void)main->show();
-    (void)main->set_focus();
-  }
+  if (shell::Window* main = shell.window("main")) shell::reveal(*main);
 }
 
 }  // namespace lucidra

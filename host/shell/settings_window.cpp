@@ -17,8 +17,7 @@ manifest::WindowRecord settings_window_record() {
 
 void open_settings_window(Shell& shell) {
   if (Window* existing = shell.window("settings")) {
-    (void)existing->show();
-    (void)existing->set_focus();
+    reveal(*existing);
     return;
   }
   (void)shell.create_window(settings_window_record());

@@ -11,8 +11,7 @@ namespace {
 void reveal_main(Shell& shell, std::string_view route = {}) {
   Window* main = shell.window("main");
   if (!main) return;
-  (void)main->show();
-  (void)main->set_focus();
+  reveal(*main);
   if (!route.empty()) main->run_script("window.location.hash = '" + std::string(route) + "'");
 }
 

@@ -27,4 +27,10 @@ class Window {
   virtual void run_script(const std::string& script) = 0;
 };
 
+// Shows the window and gives it the focus. Only comfort depends on it, so failures are ignored.
+inline void reveal(Window& window) {
+  (void)window.show();
+  (void)window.set_focus();
+}
+
 }  // namespace lucidra::shell
