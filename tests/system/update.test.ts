@@ -54,8 +54,13 @@ function install(name: string): string {
 test('a newer release replaces the program file and the program starts again from it', async () => {
   await fetch(`${SERVICE}/__control/reset`, { method: 'POST' });
   const file = install('newer');
-  // The same build with a marker after it: still an ELF executable, and told apart on disk.
-  const newer = Buffer.concat([fs.readFileSync(executable), Buffer.from('\nlucidra-update-marker\n')]);
+  // A newer build: this build with its version text made 9.9.9 (same length, so the ELF file
+  // stays valid).
+  const built = fs.readFileSync(executable);
+  const versionAt = built.indexOf('\x001.0.0\x00');
+  assert.ok(versionAt > 0 && built.indexOf('\x001.0.0\x00', versionAt + 1) < 0, 'one version text in the build');
+  const newer = Buffer.from(built);
+  newer.write('9.9.9', versionAt + 1, 'latin1');
   await control('/__control/release', { version: '9.9.9', file: newer.toString('base64'), fileName: 'lucidra-desktop' });
 
   const program = await Program.launch(display, { executable: file, attach: false, env: { SSL_CERT_FILE: trustFile } });
@@ -70,6 +75,11 @@ test('a newer release replaces the program file and the program starts again fro
     // The running image was the old file; after the restart the process runs the new one.
     const image = () => fs.readlinkSync(`/proc/${program.process.child.pid}/exe`);
     await waitFor('the program to run the new file', async () => image() === file, 60000);
+    // One panel on the screen, and its page is the new version's (window ids can be reused by
+    // the new start's display connection, so they tell nothing apart).
+    await program.attachDriver();
+    assert.equal((await program.x.windowsNamed('Lucidra')).length, 1);
+    assert.deepEqual(await program.call('app.version'), { ok: true, value: '9.9.9' });
   } catch (e) {
     throw new Error(`${(e as Error).message}\n--- program output ---\n${program.output()}`);
   } finally {

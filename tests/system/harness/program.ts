@@ -49,6 +49,7 @@ export class Program {
     readonly env: NodeJS.ProcessEnv,
     readonly process: Started,
     readonly x: X11,
+    private readonly inspectorPort: number,
   ) {}
 
   static async launch(display: Display, options: LaunchOptions = {}): Promise<Program> {
@@ -70,13 +71,13 @@ export class Program {
     };
     const proc = start(options.executable ?? executable, options.args ?? [], { env });
     const x = new X11(env);
-    const program = new Program(display, folders, env, proc, x);
+    const program = new Program(display, folders, env, proc, x, inspectorPort);
     try {
       await waitFor('the panel window', async () => {
         if (proc.child.exitCode !== null) throw new Error(`the program exited: ${proc.output()}`);
         return (await x.windowsNamed('Lucidra')).length > 0;
       });
-      if (options.attach ?? true) await program.attachDriver(inspectorPort);
+      if (options.attach ?? true) await program.attachDriver();
     } catch (e) {
       await program.stop();
       throw new Error(`${(e as Error).message}\n--- program output ---\n${proc.output()}`);
@@ -84,9 +85,10 @@ export class Program {
     return program;
   }
 
-  private async attachDriver(inspectorPort: number): Promise<void> {
+  // Attaches WebDriver to the program's pages; also later, e.g. after the program restarted.
+  async attachDriver(): Promise<void> {
     const port = await freePort();
-    this.webdriver = start('WebKitWebDriver', [`--port=${port}`, `--target=127.0.0.1:${inspectorPort}`], {
+    this.webdriver = start('WebKitWebDriver', [`--port=${port}`, `--target=127.0.0.1:${this.inspectorPort}`], {
       env: this.env,
     });
     await waitFor('WebKitWebDriver', async () => (await fetch(`http://127.0.0.1:${port}/status`)).ok);
