@@ -112,6 +112,7 @@ test('a stalled, foreign-tagged or oversized message neither blocks nor reaches 
   const before = (await relayed()).length;
 
   const stalled = await connect();
+  const stalledAnswer = answerOf(stalled);
   stalled.write(frame(1542, '/|prog|lucidra://never').subarray(0, 10));
 
   const foreign = await connect();
@@ -130,7 +131,8 @@ test('a stalled, foreign-tagged or oversized message neither blocks nor reaches 
   const second = await program.launchAgain(['lucidra://after-the-stall'], 5000);
   assert.equal(second.code, 0, second.output);
   assert.deepEqual((await relayed()).slice(before), ['lucidra://after-the-stall']);
-  stalled.destroy();
+  // The stalled peer is dropped once its deadline has passed.
+  assert.equal(await stalledAnswer, 'closed');
 });
 
 test('xdg-open of a link reaches the running instance through the registered entry', async () => {

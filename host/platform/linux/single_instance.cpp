@@ -28,7 +28,6 @@ namespace lucidra::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // A peer that stalls mid-message is dropped after this; the next one is not kept waiting.
 constexpr auto kReceiveDeadline = std::chrono::seconds(2);
@@ -85,13 +84,21 @@ sockaddr_un socket_address(const fs::path& path) {
   return address;
 }
 
-// One connection of a later launch, read without blocking the loop.
+class SocketGuard;
+
+// One connection of a later launch, read without blocking the loop. It has its own deadline
+// timer, so that an idle running instance has no timer at all.
 struct Connection {
-  explicit Connection(Fd socket) : fd(std::move(socket)), deadline(Clock::now() + kReceiveDeadline) {}
+  Connection(SocketGuard* owner, Fd socket) : owner(owner), fd(std::move(socket)) {}
+  ~Connection() {
+    if (read_source != 0) g_source_remove(read_source);
+    if (deadline_source != 0) g_source_remove(deadline_source);
+  }
+  SocketGuard* owner;
   Fd fd;
   std::string received;
-  Clock::time_point deadline;
-  guint source = 0;
+  guint read_source = 0;
+  guint deadline_source = 0;
 };
 
 class SocketGuard final : public InstanceGuard {
@@ -100,13 +107,11 @@ class SocketGuard final : public InstanceGuard {
       : lock_(std::move(lock)), listener_(std::move(listener)),
         socket_path_(std::move(socket_path)), receive_(std::move(receive)) {
     accept_source_ = g_unix_fd_add(listener_.get(), G_IO_IN, &SocketGuard::on_accept, this);
-    sweep_source_ = g_timeout_add_seconds(1, &SocketGuard::on_sweep, this);
   }
 
   ~SocketGuard() override {
     g_source_remove(accept_source_);
-    g_source_remove(sweep_source_);
-    for (auto& c : connections_) g_source_remove(c->source);
+    connections_.clear();
     ::unlink(socket_path_.c_str());
   }
 
@@ -115,19 +120,18 @@ class SocketGuard final : public InstanceGuard {
     auto* self = static_cast<SocketGuard*>(self_ptr);
     Fd fd(::accept4(self->listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (fd.get() < 0 || !peer_is_this_user(fd.get())) return G_SOURCE_CONTINUE;
-    auto connection = std::make_unique<Connection>(std::move(fd));
-    connection->source =
-        g_unix_fd_add(connection->fd.get(), G_IO_IN, &SocketGuard::on_readable, self);
+    auto connection = std::make_unique<Connection>(self, std::move(fd));
+    connection->read_source =
+        g_unix_fd_add(connection->fd.get(), G_IO_IN, &SocketGuard::on_readable, connection.get());
+    connection->deadline_source = g_timeout_add(
+        static_cast<guint>(std::chrono::milliseconds(kReceiveDeadline).count()),
+        &SocketGuard::on_deadline, connection.get());
     self->connections_.push_back(std::move(connection));
     return G_SOURCE_CONTINUE;
   }
 
-  static gboolean on_readable(gint fd, GIOCondition, gpointer self_ptr) {
-    auto* self = static_cast<SocketGuard*>(self_ptr);
-    auto it = std::find_if(self->connections_.begin(), self->connections_.end(),
-                           [fd](const auto& c) { return c->fd.get() == fd; });
-    if (it == self->connections_.end()) return G_SOURCE_REMOVE;
-    Connection& c = **it;
+  static gboolean on_readable(gint fd, GIOCondition, gpointer connection_ptr) {
+    auto& c = *static_cast<Connection*>(connection_ptr);
     char buffer[16384];
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return G_SOURCE_CONTINUE;
@@ -136,24 +140,25 @@ class SocketGuard final : public InstanceGuard {
     if (frame.state == Frame::State::incomplete && n > 0) return G_SOURCE_CONTINUE;
     if (frame.state == Frame::State::complete) {
       // Another tag is acknowledged and ignored.
-      if (frame.tag == kHandOffTag) self->receive_(frame.data);
+      if (frame.tag == kHandOffTag) c.owner->receive_(frame.data);
       const char done = 0;
       (void)!::write(fd, &done, 1);
     }
-    self->connections_.erase(it);  // closes the socket; the later launch is answered or dropped
+    c.read_source = 0;  // ends with this callback's answer
+    c.owner->drop(c);   // closes the socket; the later launch is answered or dropped
     return G_SOURCE_REMOVE;
   }
 
-  // Drops peers that stalled past their deadline.
-  static gboolean on_sweep(gpointer self_ptr) {
-    auto* self = static_cast<SocketGuard*>(self_ptr);
-    const auto now = Clock::now();
-    std::erase_if(self->connections_, [now](const auto& c) {
-      if (c->deadline > now) return false;
-      g_source_remove(c->source);
-      return true;
-    });
-    return G_SOURCE_CONTINUE;
+  // Drops a peer that stalled past its deadline.
+  static gboolean on_deadline(gpointer connection_ptr) {
+    auto& c = *static_cast<Connection*>(connection_ptr);
+    c.deadline_source = 0;
+    c.owner->drop(c);
+    return G_SOURCE_REMOVE;
+  }
+
+  void drop(const Connection& connection) {
+    std::erase_if(connections_, [&](const auto& c) { return c.get() == &connection; });
   }
 
   Fd lock_;
@@ -161,7 +166,6 @@ class SocketGuard final : public InstanceGuard {
   fs::path socket_path_;
   HandOffReceiver receive_;
   guint accept_source_ = 0;
-  guint sweep_source_ = 0;
   std::vector<std::unique_ptr<Connection>> connections_;
 };
 
