@@ -13,8 +13,10 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
-  if (event == WEBKIT_LOAD_FINISHED)
-    g_printerr("lucidra: page loaded: %s\n", webkit_web_view_get_uri(view));
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_printerr("lucidra: page loaded: %s\n", webkit_web_view_get_uri(view));
+  // bench/idle compares a hidden program with a hidden bare window.
+  if (g_getenv("BENCH_HIDE")) gtk_widget_hide(gtk_widget_get_toplevel(GTK_WIDGET(view)));
 }
 
 }  // namespace

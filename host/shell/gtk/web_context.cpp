@@ -16,6 +16,21 @@ std::string data_dir(const char* base, const std::string& identifier) {
   return dir;
 }
 
+// A tray program spends most of its life hidden and should sleep then. The engine's default
+// memory watch wakes this process every few seconds (a thread reading kernel files) and each
+// web process every 30 s. Instead, this process does not watch, and each web or network process
+// checks its own footprint once a minute against the engine's default limit (taken from the
+// machine's memory), freeing caches at the engine's thresholds. The panel's page is small and
+// nearly constant, so a minute loses nothing; a process the kernel kills anyway is reloaded.
+GPtr<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free> quiet_memory_watch() {
+  g_setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", TRUE);
+  GPtr<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free> settings(
+      webkit_memory_pressure_settings_new());
+  webkit_memory_pressure_settings_set_poll_interval(settings.get(), 60.0);
+  webkit_website_data_manager_set_memory_pressure_settings(settings.get());
+  return settings;
+}
+
 }  // namespace
 
 WebContext::WebContext(const manifest::AppContext& app) : app_(app) {
@@ -23,7 +38,10 @@ WebContext::WebContext(const manifest::AppContext& app) : app_(app) {
   const std::string cache = data_dir(g_get_user_cache_dir(), app.identifier);
   GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
-  context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
+  const auto memory_watch = quiet_memory_watch();
+  context_.reset(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager",
+                                                 manager.get(), "memory-pressure-settings",
+                                                 memory_watch.get(), nullptr)));
   webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
   webkit_web_context_register_uri_scheme(context_.get(), ui_scheme, &WebContext::serve, this,

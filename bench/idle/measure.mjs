@@ -1,0 +1,155 @@
+// Wake-ups of an idle, hidden program: the program with its panel hidden and a bare WebKitGTK
+// window (hidden after load) run side by side over the same interval; every process of each
+// tree is counted by the context switches of all its threads.
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+const [floorExe, programExe, secondsArg] = process.argv.slice(2);
+const seconds = Number(secondsArg ?? 60);
+
+function children(pid) {
+  try {
+    return fs.readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').split(' ').filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+// Context switches of each live thread of a process, by thread id.
+function threadSwitches(pid) {
+  const counts = new Map();
+  let tasks = [];
+  try {
+    tasks = fs.readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return counts;
+  }
+  for (const task of tasks) {
+    try {
+      const status = fs.readFileSync(`/proc/${pid}/task/${task}/status`, 'utf8');
+      const name = /^Name:\s+(.*)$/m.exec(status)[1];
+      counts.set(task, { name, count: Number(/^voluntary_ctxt_switches:\s+(\d+)/m.exec(status)[1]) +
+        Number(/^nonvoluntary_ctxt_switches:\s+(\d+)/m.exec(status)[1]) });
+    } catch {}
+  }
+  return counts;
+}
+
+function tree(pid) {
+  const found = [];
+  for (const stack = [String(pid)]; stack.length; ) {
+    const p = stack.pop();
+    let name = '?';
+    try {
+      name = fs.readFileSync(`/proc/${p}/comm`, 'utf8').trim();
+    } catch {
+      continue;
+    }
+    found.push({ pid: p, name });
+    stack.push(...children(p));
+  }
+  return found;
+}
+
+function freshEnv(extra) {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'lucidra-idle-'));
+  const runtime = path.join(home, 'runtime');
+  fs.mkdirSync(runtime, { mode: 0o700 });
+  return {
+    home,
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_CONFIG_HOME: path.join(home, '.config'),
+      XDG_DATA_HOME: path.join(home, '.local/share'),
+      XDG_CACHE_HOME: path.join(home, '.cache'),
+      XDG_RUNTIME_DIR: runtime,
+      NO_AT_BRIDGE: '1',
+      LUCIDRA_STARTUP_TRACE: '1',
+      ...extra,
+    },
+  };
+}
+
+function startUntilLoaded(exe, extra) {
+  const { home, env } = freshEnv(extra);
+  const child = spawn(exe, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  let err = '';
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`${exe} did not load: ${err}`)), 30000);
+    child.stderr.on('data', (d) => {
+      err += d;
+      if (err.includes('lucidra: page loaded')) {
+        clearTimeout(timer);
+        resolve({ child, home, env });
+      }
+    });
+    child.once('exit', (code) => reject(new Error(`${exe} exited (${code}): ${err}`)));
+  });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const visiblePanels = (env) => {
+  try {
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Lucidra$'], { env }).toString().trim();
+  } catch {
+    return '';
+  }
+};
+
+const floor = await startUntilLoaded(floorExe, { BENCH_HIDE: '1' });
+const program = await startUntilLoaded(programExe, {});
+// Escape hides the panel, as a user would after using it.
+await sleep(1000);
+execFileSync('xdotool', ['key', 'Escape'], { env: program.env });
+for (let i = 0; i < 50 && visiblePanels(program.env); i++) await sleep(100);
+if (visiblePanels(program.env)) throw new Error('the panel did not hide');
+await sleep(30000); // let start-up work (page scripts, first collections) settle
+
+// Sampled every second, so that short-lived threads (thread pools) are counted too: a thread
+// first seen during the interval counts with all its switches.
+const roots = [floor, program];
+const seen = roots.map(() => new Map()); // pid -> { name, threads: Map(tid -> count) }
+const wakeups = roots.map(() => new Map()); // process name -> switches during the interval
+const byThread = roots.map(() => new Map()); // "process/thread" -> switches during the interval
+const sample = (counting) => {
+  roots.forEach((root, i) => {
+    for (const { pid, name } of tree(root.child.pid)) {
+      const known = seen[i].get(pid);
+      const now = threadSwitches(pid);
+      if (counting) {
+        let delta = 0;
+        for (const [tid, { name: thread, count }] of now) {
+          const d = count - (known?.threads.get(tid)?.count ?? 0);
+          delta += d;
+          const key = `${name}/${thread}`;
+          byThread[i].set(key, (byThread[i].get(key) ?? 0) + d);
+        }
+        wakeups[i].set(name, (wakeups[i].get(name) ?? 0) + delta);
+      }
+      seen[i].set(pid, { name, threads: now });
+    }
+  });
+};
+sample(false);
+for (let s = 0; s < seconds; s++) {
+  await sleep(1000);
+  sample(true);
+}
+
+console.log(`idle and hidden for ${seconds} s: wake-ups per second (context switches of all threads)`);
+for (const [i, label] of ['bare window', 'program'].entries()) {
+  const rows = [...wakeups[i]].map(([name, n]) => `${name} ${(n / seconds).toFixed(2)}`);
+  const sum = [...wakeups[i].values()].reduce((a, b) => a + b, 0) / seconds;
+  console.log(`  ${label.padEnd(12)} ${sum.toFixed(2)} in all   (${rows.join(', ')})`);
+  const busiest = [...byThread[i]].filter(([, n]) => n > 0).sort((a, b) => b[1] - a[1]).slice(0, 6);
+  console.log(`    busiest threads: ${busiest.map(([t, n]) => `${t} ${(n / seconds).toFixed(2)}`).join(', ')}`);
+}
+console.log('goal: the program at most 0.3 a second in all');
+
+for (const root of [floor, program]) {
+  root.child.kill('SIGTERM');
+  setTimeout(() => fs.rm(root.home, { recursive: true, force: true }, () => {}), 1000);
+}
