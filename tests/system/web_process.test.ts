@@ -56,3 +56,24 @@ test('a hidden panel stays hidden while its page comes back', async () => {
   assert.equal((await program.x.windowsNamed('Lucidra')).length, 0, 'the panel is still hidden');
   assert.deepEqual(await program.call('window.is_visible'), { ok: true, value: false });
 });
+
+test('a message too deep for the engine leaves the panel working', async (t) => {
+  // 30,000 nested arrays: the engine cannot carry them. The call is refused in the page, or the
+  // web process ends and the page comes back; either way the panel answers afterwards.
+  const outcome = await program.driver
+    .executeAsync<string>(
+      `const done = arguments[0];
+       let deep = [];
+       for (let i = 0; i < 30000; i++) deep = [deep];
+       window.webkit.messageHandlers.lucidra.postMessage({ cmd: 'get_config', args: { deep } })
+         .then(() => done('answered'), () => done('refused'));`,
+    )
+    .catch(() => 'the web process ended');
+  t.diagnostic(`the deep message: ${outcome}`);
+  assert.match(outcome, /^(refused|the web process ended)$/);
+  await waitFor('the panel to answer again', async () => {
+    const answer = await program.call('app.version').catch(() => undefined);
+    if (!answer) await program.newDriverSession().catch(() => {});
+    return answer?.ok === true;
+  });
+});
