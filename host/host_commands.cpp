@@ -11,6 +11,7 @@ using shell::Access;
 using shell::CommandArgs;
 using shell::CommandCall;
 using shell::CommandResult;
+using shell::Reply;
 
 template <class T>
 CommandResult done(const std::expected<T, std::string>& outcome) {
@@ -41,16 +42,25 @@ CommandResult toggle_window(shell::Shell& shell) {
   return done(main->set_focus());
 }
 
-CommandResult get_token(platform::TokenStore& tokens) {
-  auto token = tokens.get();
-  if (!token) return std::unexpected(token.error());
-  return *token ? nlohmann::json(**token) : nlohmann::json(nullptr);
+// The token commands answer once the store has (a keyring may prompt or be slow): the page's
+// promise waits, the main loop does not.
+void get_token(platform::TokenStore& tokens, Reply reply) {
+  tokens.get([reply = std::move(reply)](const platform::TokenAnswer& token) {
+    if (!token) return reply(std::unexpected(token.error()));
+    reply(*token ? nlohmann::json(**token) : nlohmann::json(nullptr));
+  });
 }
 
-CommandResult set_token(platform::TokenStore& tokens, const CommandCall& call) {
+void set_token(platform::TokenStore& tokens, const CommandCall& call, Reply reply) {
   auto token = CommandArgs(call).string("token");
-  if (!token) return std::unexpected(token.error());
-  return done(tokens.set(*token));
+  if (!token) return reply(std::unexpected(token.error()));
+  tokens.set(*token,
+             [reply = std::move(reply)](const platform::TokenDone& set) { reply(done(set)); });
+}
+
+void delete_token(platform::TokenStore& tokens, Reply reply) {
+  tokens.remove(
+      [reply = std::move(reply)](const platform::TokenDone& removed) { reply(done(removed)); });
 }
 
 }  // namespace
@@ -62,12 +72,16 @@ void add_host_commands(shell::Shell& shell, platform::TokenStore& tokens) {
   commands.add("toggle_window", Access::any_page,
                [&shell](const CommandCall&) { return toggle_window(shell); });
   // The desktop token never leaves the protected store except as the answer to the page.
-  commands.add("get_token", Access::any_page,
-               [&tokens](const CommandCall&) { return get_token(tokens); });
-  commands.add("set_token", Access::any_page,
-               [&tokens](const CommandCall& call) { return set_token(tokens, call); });
-  commands.add("delete_token", Access::any_page,
-               [&tokens](const CommandCall&) { return done(tokens.remove()); });
+  commands.add_async("get_token", Access::any_page, [&tokens](const CommandCall&, Reply reply) {
+    get_token(tokens, std::move(reply));
+  });
+  commands.add_async("set_token", Access::any_page,
+                     [&tokens](const CommandCall& call, Reply reply) {
+                       set_token(tokens, call, std::move(reply));
+                     });
+  commands.add_async("delete_token", Access::any_page, [&tokens](const CommandCall&, Reply reply) {
+    delete_token(tokens, std::move(reply));
+  });
 }
 
 }  // namespace lucidra

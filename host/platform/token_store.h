@@ -3,6 +3,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,16 +11,22 @@
 
 namespace lucidra::platform {
 
+// The stored token, or nothing when none is stored.
+using TokenAnswer = std::expected<std::optional<std::string>, std::string>;
+using TokenDone = std::expected<void, std::string>;
+
+// A keyring may take its time (a slow service, an unlock prompt nobody answers), so every
+// operation answers through its callback, on the main thread, in the order the calls were made:
+// a get after a set sees the set. A store may answer during the call itself.
 class TokenStore {
  public:
   virtual ~TokenStore() = default;
 
-  // The stored token, or nothing when none is stored.
-  virtual std::expected<std::optional<std::string>, std::string> get() = 0;
+  virtual void get(std::function<void(TokenAnswer)> done) = 0;
   // Stores the token, replacing any previous one.
-  virtual std::expected<void, std::string> set(std::string_view token) = 0;
+  virtual void set(std::string_view token, std::function<void(TokenDone)> done) = 0;
   // Removes the token; removing when none is stored succeeds.
-  virtual std::expected<void, std::string> remove() = 0;
+  virtual void remove(std::function<void(TokenDone)> done) = 0;
 };
 
 // One store per application, named by its identifier (e.g. "com.brennoc.lucidra-desktop").

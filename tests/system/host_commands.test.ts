@@ -128,3 +128,59 @@ test('pages never leave the UI origin, so no other origin reaches the bridge', a
     server.close();
   }
 });
+
+test('a subframe of a UI page reaches no command', async () => {
+  await program.driver.execute(
+    `const f = document.createElement('iframe'); f.id = 'blank-frame'; document.body.appendChild(f);`,
+  );
+  await program.driver.switchToFrame('#blank-frame');
+  try {
+    assert.equal(await program.driver.execute('return location.href'), 'about:blank');
+    assert.equal(await program.driver.execute('return typeof window.webkit'), 'undefined', 'no bridge in the frame');
+    // Offering the top frame's relay a channel of its own gets no answer: the relay has its port.
+    const answer = await program.driver.executeAsync(
+      `const done = arguments[0];
+       const channel = new MessageChannel();
+       channel.port1.onmessage = (e) => done('answered ' + JSON.stringify(e.data));
+       parent.postMessage('lucidra-bridge', '*', [channel.port2]);
+       channel.port1.postMessage({ id: 1, message: { cmd: 'toggle_window', args: {} } });
+       setTimeout(() => done('no answer'), 1000);`,
+    );
+    assert.equal(answer, 'no answer');
+  } finally {
+    await program.driver.switchToFrame(null);
+    await program.driver.execute(`document.getElementById('blank-frame').remove()`);
+  }
+  assert.equal((await program.x.windowsNamed('Lucidra')).length, 1, 'the panel was not toggled');
+  assert.deepEqual(await program.call('app.version'), { ok: true, value: '1.0.0' }, 'the top frame still reaches it');
+});
+
+test('a frame of the accounts origin, which the page policy allows, never loads a page', async () => {
+  const requests: string[] = [];
+  const servers = ['127.0.0.1', '::1'].map((host) => {
+    const server = http.createServer((req, res) => {
+      requests.push(req.url ?? '');
+      res.end('<p>accounts</p>');
+    });
+    server.on('error', () => {}); // a host without IPv6
+    server.listen(8787, host);
+    return server;
+  });
+  try {
+    await Promise.all(servers.map((s) => once(s, 'listening').catch(() => {})));
+    await program.driver.execute(
+      `const f = document.createElement('iframe'); f.id = 'accounts-frame'; f.src = 'http://localhost:8787/sign-in';
+       document.body.appendChild(f);`,
+    );
+    await new Promise((r) => setTimeout(r, 1000));
+    assert.deepEqual(requests, [], 'the accounts origin was asked for a page');
+    assert.equal(
+      await program.driver.execute(`return document.getElementById('accounts-frame').contentDocument?.body?.textContent ?? null`),
+      '',
+      'the frame stays empty and of the UI origin',
+    );
+  } finally {
+    await program.driver.execute(`document.getElementById('accounts-frame')?.remove()`);
+    for (const s of servers) s.close();
+  }
+});

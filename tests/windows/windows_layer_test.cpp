@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "settings/app_config.h"
 #include "platform/app_data_dir.h"
@@ -85,34 +87,54 @@ void settings_round_trip() {
   std::filesystem::remove(path);
 }
 
+// The store answers before the call returns, so its answer can be read straight away.
+template <class Answer, class Start>
+Answer answer_of(Start start) {
+  std::optional<Answer> answer;
+  start([&](Answer a) { answer = std::move(a); });
+  if (!answer) return std::unexpected(std::string("no answer during the call"));
+  return std::move(*answer);
+}
+
+lucidra::platform::TokenAnswer get(lucidra::platform::TokenStore& store) {
+  return answer_of<lucidra::platform::TokenAnswer>([&](auto done) { store.get(done); });
+}
+lucidra::platform::TokenDone set(lucidra::platform::TokenStore& store, std::string_view token) {
+  return answer_of<lucidra::platform::TokenDone>([&](auto done) { store.set(token, done); });
+}
+lucidra::platform::TokenDone remove(lucidra::platform::TokenStore& store) {
+  return answer_of<lucidra::platform::TokenDone>([&](auto done) { store.remove(done); });
+}
+
 void token_round_trip() {
   auto store = lucidra::platform::make_token_store("com.brennoc.lucidra-desktop.test");
-  auto removed = store->remove();
+  auto removed = remove(*store);
   check(removed.has_value(), "removing when nothing is stored succeeds",
         removed ? "" : removed.error());
-  auto none = store->get();
+  auto none = get(*store);
   check(none && !none->has_value(), "nothing is stored at first", none ? "" : none.error());
 
-  auto set = store->set("tok-first");
-  check(set.has_value(), "a token is stored", set ? "" : set.error());
-  auto got = store->get();
+  auto stored = set(*store, "tok-first");
+  check(stored.has_value(), "a token is stored", stored ? "" : stored.error());
+  auto got = get(*store);
   check(got && got->value_or("") == "tok-first", "it reads back",
         got ? got->value_or("<none>") : got.error());
 
   const std::string long_token(2000, 'k');
-  set = store->set(long_token);
-  check(set.has_value(), "a second token replaces the first", set ? "" : set.error());
-  got = lucidra::platform::make_token_store("com.brennoc.lucidra-desktop.test")->get();
+  stored = set(*store, long_token);
+  check(stored.has_value(), "a second token replaces the first", stored ? "" : stored.error());
+  got = get(*lucidra::platform::make_token_store("com.brennoc.lucidra-desktop.test"));
   check(got && got->value_or("") == long_token, "a new store reads the replacement");
 
-  auto too_long = store->set(std::string(4000, 'k'));
+  auto too_long = set(*store, std::string(4000, 'k'));
   check(!too_long.has_value(), "a token beyond the store's limit is refused");
 
-  removed = store->remove();
+  removed = remove(*store);
   check(removed.has_value(), "the token is removed", removed ? "" : removed.error());
-  none = store->get();
+  none = get(*store);
   check(none && !none->has_value(), "nothing is stored afterwards", none ? "" : none.error());
 }
+
 
 }  // namespace
 

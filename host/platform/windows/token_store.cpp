@@ -1,4 +1,6 @@
 // The token as a generic credential in the user's Credential Manager, named by the identifier.
+// Credential Manager answers from a local per-user store and never prompts, so the calls stay
+// synchronous: each callback runs before the call returns, which also keeps the calls in order.
 #include "platform/token_store.h"
 
 // windows.h comes first: wincred.h needs its types.
@@ -20,7 +22,14 @@ class CredentialStore final : public TokenStore {
  public:
   explicit CredentialStore(std::string_view identifier) : target_(to_wide(identifier)) {}
 
-  std::expected<std::optional<std::string>, std::string> get() override {
+  void get(std::function<void(TokenAnswer)> done) override { done(read()); }
+  void set(std::string_view token, std::function<void(TokenDone)> done) override {
+    done(write(token));
+  }
+  void remove(std::function<void(TokenDone)> done) override { done(erase()); }
+
+ private:
+  TokenAnswer read() {
     PCREDENTIALW credential = nullptr;
     if (!CredReadW(target_.c_str(), CRED_TYPE_GENERIC, 0, &credential)) {
       DWORD error = GetLastError();
@@ -33,7 +42,7 @@ class CredentialStore final : public TokenStore {
     return token;
   }
 
-  std::expected<void, std::string> set(std::string_view token) override {
+  TokenDone write(std::string_view token) {
     if (token.size() > kMaxCredentialBlob)
       return std::unexpected("token too long for the credential store (" +
                              std::to_string(token.size()) + " bytes, at most " +
@@ -52,14 +61,13 @@ class CredentialStore final : public TokenStore {
     return {};
   }
 
-  std::expected<void, std::string> remove() override {
+  TokenDone erase() {
     if (CredDeleteW(target_.c_str(), CRED_TYPE_GENERIC, 0)) return {};
     DWORD error = GetLastError();
     if (error == ERROR_NOT_FOUND) return {};
     return std::unexpected(os_error_text(error));
   }
 
- private:
   std::wstring target_;
 };
 

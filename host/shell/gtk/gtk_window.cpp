@@ -41,10 +41,10 @@ std::expected<std::unique_ptr<GtkWebWindow>, std::string> GtkWebWindow::create(
   gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));
 
-  std::unique_ptr<GtkWebWindow> window(new GtkWebWindow(r.label, gw, view, hooks));
+  std::unique_ptr<GtkWebWindow> window(
+      new GtkWebWindow(r.label, std::string(ui_origin) + "/" + r.page, gw, view, hooks));
   window->connect_signals();
-  const std::string uri = std::string(ui_origin) + "/" + r.page;
-  webkit_web_view_load_uri(view, uri.c_str());
+  webkit_web_view_load_uri(view, window->page_uri_.c_str());
   if (r.visible) {
     gtk_widget_show(widget);
     gtk_window_present(gw);
@@ -52,9 +52,10 @@ std::expected<std::unique_ptr<GtkWebWindow>, std::string> GtkWebWindow::create(
   return window;
 }
 
-GtkWebWindow::GtkWebWindow(std::string label, GtkWindow* window, WebKitWebView* view,
-                           WindowHooks& hooks)
+GtkWebWindow::GtkWebWindow(std::string label, std::string page_uri, GtkWindow* window,
+                           WebKitWebView* view, WindowHooks& hooks)
     : label_(std::move(label)),
+      page_uri_(std::move(page_uri)),
       window_(window),
       view_(view),
       hooks_(hooks),
@@ -88,13 +89,53 @@ void GtkWebWindow::connect_signals() {
       g_printerr("lucidra: page loaded: %s\n", webkit_web_view_get_uri(view));
   }), this);
 
+  g_signal_connect(
+      view_, "web-process-terminated",
+      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self_ptr) {
+        static_cast<GtkWebWindow*>(self_ptr)->web_process_ended(reason);
+      }),
+      this);
+
   message_handler_ = receive_script_messages(view_, [this](const nlohmann::json& message,
                                                            Reply reply) {
     hooks_.message(*this, message, std::move(reply));
   });
 }
 
+// Without its web process the view stays blank for ever, so the page is loaded again, in a new
+// process. The window itself (shown or hidden, size, position) is left as it is.
+void GtkWebWindow::web_process_ended(WebKitWebProcessTerminationReason reason) {
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory"
+                                                                         : "ended by the program";
+  if (pending_reload_ != 0) {
+    g_printerr("lucidra: window %s lost its web process again (%s); a reload is already due\n",
+               label_.c_str(), why);
+    return;
+  }
+  const auto now = ReloadBudget::Clock::now();
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(reloads_.book(now) - now).count();
+  g_printerr("lucidra: window %s lost its web process (%s); reloading its page in %lld ms\n",
+             label_.c_str(), why, static_cast<long long>(wait));
+  if (wait <= 0) return reload_page();
+  pending_reload_ = g_timeout_add(
+      static_cast<guint>(wait),
+      [](gpointer self_ptr) -> gboolean {
+        auto* self = static_cast<GtkWebWindow*>(self_ptr);
+        self->pending_reload_ = 0;
+        self->reload_page();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void GtkWebWindow::reload_page() {
+  if (destroyed_) return;
+  webkit_web_view_load_uri(view_, page_uri_.c_str());
+}
+
 GtkWebWindow::~GtkWebWindow() {
+  if (pending_reload_ != 0) g_source_remove(pending_reload_);
   // Messages a dying page still sends find no window.
   g_signal_handler_disconnect(content_.get(), message_handler_);
   g_signal_handlers_disconnect_by_data(view_, this);

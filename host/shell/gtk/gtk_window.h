@@ -11,6 +11,7 @@
 #include "manifest/context.h"
 #include "shell/backend.h"
 #include "shell/gtk/glib_ptr.h"
+#include "shell/reload_budget.h"
 #include "shell/window.h"
 
 namespace lucidra::shell::gtk {
@@ -40,17 +41,23 @@ class GtkWebWindow final : public Window {
   void run_script(const std::string& script) override;
 
  private:
-  GtkWebWindow(std::string label, GtkWindow* window, WebKitWebView* view, WindowHooks& hooks);
+  GtkWebWindow(std::string label, std::string page_uri, GtkWindow* window, WebKitWebView* view,
+               WindowHooks& hooks);
   void connect_signals();
   std::expected<void, std::string> usable() const;
+  void web_process_ended(WebKitWebProcessTerminationReason reason);
+  void reload_page();
 
   std::string label_;
+  std::string page_uri_;  // the page the window was made with, loaded again after a lost process
   GtkWindow* window_;  // owned by GTK's list of top-levels; destroyed with this object
   WebKitWebView* view_;
   WindowHooks& hooks_;
   GObjectPtr<WebKitUserContentManager> content_;
   gulong message_handler_ = 0;
   bool destroyed_ = false;
+  ReloadBudget reloads_{3, std::chrono::minutes(1)};
+  guint pending_reload_ = 0;
 };
 
 }  // namespace lucidra::shell::gtk

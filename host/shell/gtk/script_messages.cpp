@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "shell/gtk/bridge_scripts.h"
 #include "shell/gtk/glib_ptr.h"
 
 namespace lucidra::shell::gtk {
@@ -51,12 +52,21 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
 gulong receive_script_messages(WebKitWebView* view, MessageHandler handler) {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+  // The entry script runs in the page's own world, the relay in the bridge's world.
+  GPtr<WebKitUserScript, webkit_user_script_unref> entry(
+      webkit_user_script_new(bridge_entry_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  GPtr<WebKitUserScript, webkit_user_script_unref> relay(webkit_user_script_new_for_world(
+      bridge_relay_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge_world, nullptr, nullptr));
+  webkit_user_content_manager_add_script(content, entry.get());
+  webkit_user_content_manager_add_script(content, relay.get());
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "lucidra",
-                                                                         nullptr);
-  return g_signal_connect_data(content, "script-message-with-reply-received::lucidra",
-                        G_CALLBACK(on_message), new MessageHandler(std::move(handler)),
-                        [](gpointer data, GClosure*) { delete static_cast<MessageHandler*>(data); },
-                        GConnectFlags{});
+                                                                         bridge_world);
+  return g_signal_connect_data(
+      content, "script-message-with-reply-received::lucidra", G_CALLBACK(on_message),
+      new MessageHandler(std::move(handler)),
+      [](gpointer data, GClosure*) { delete static_cast<MessageHandler*>(data); }, GConnectFlags{});
 }
 
 }  // namespace lucidra::shell::gtk

@@ -1,6 +1,7 @@
 // Child processes that the tests start, with their output kept for failure messages.
 import { spawn, type ChildProcess, type SpawnOptions } from 'node:child_process';
 import { once } from 'node:events';
+import fs from 'node:fs';
 import net from 'node:net';
 
 export interface Started {
@@ -69,4 +70,25 @@ export async function waitFor<T>(what: string, probe: () => Promise<T | undefine
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}${last ? `: ${last}` : ''}`);
     await new Promise((r) => setTimeout(r, 100));
   }
+}
+
+// The processes whose parent is `pid` and whose command name starts with `name` (the kernel
+// keeps 15 characters of it).
+export function childrenNamed(pid: number, name: string): number[] {
+  const found: number[] = [];
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat: string;
+    try {
+      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+    } catch {
+      continue; // ended meanwhile
+    }
+    const open = stat.indexOf('(');
+    const close = stat.lastIndexOf(')');
+    const comm = stat.slice(open + 1, close);
+    const parent = Number(stat.slice(close + 2).split(' ')[1]);
+    if (parent === pid && comm === name.slice(0, 15)) found.push(Number(entry));
+  }
+  return found;
 }

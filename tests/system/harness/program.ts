@@ -42,6 +42,7 @@ export interface LaunchOptions {
 export class Program {
   driver!: WebDriver;
   private webdriver?: Started;
+  private webdriverPort = 0;
 
   private constructor(
     readonly display: Display,
@@ -92,7 +93,15 @@ export class Program {
       env: this.env,
     });
     await waitFor('WebKitWebDriver', async () => (await fetch(`http://127.0.0.1:${port}/status`)).ok);
-    this.driver = await WebDriver.attach(port);
+    this.webdriverPort = port;
+    await this.newDriverSession();
+  }
+
+  // Starts a WebDriver session on the panel's page and waits for the page; a session ends when
+  // the page's web process does, so tests that end one start another.
+  async newDriverSession(): Promise<void> {
+    await this.driver?.close();
+    this.driver = await WebDriver.attach(this.webdriverPort);
     await waitFor('the page to load', () =>
       this.driver.execute<boolean>('return document.readyState === "complete" && !!document.getElementById("root")'),
     );

@@ -47,6 +47,12 @@ export class WebDriver {
     return this.cmd('POST', '/window', { handle });
   }
 
+  // Moves into the frame element found by `css`, or back to the top frame with null.
+  async switchToFrame(css: string | null): Promise<void> {
+    const id = css === null ? null : { 'element-6066-11e4-a52e-4f735466cecf': await this.findElement(css) };
+    await this.cmd('POST', '/frame', { id });
+  }
+
   async close(): Promise<void> {
     await request(this.base, 'DELETE', `/session/${this.sessionId}`).catch(() => {});
   }
