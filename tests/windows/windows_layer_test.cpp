@@ -78,11 +78,21 @@ void settings_round_trip() {
 
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
-  auto unreadable = lucidra::settings::read_config();
-  check(!unreadable && unreadable.error().find(" (os error ") != std::string::npos,
-        "an unreadable file gives the OS error text",
-        unreadable ? "read succeeded" : unreadable.error());
+  auto folder = lucidra::settings::read_config();
+  check(!folder && folder.error() == path.string() + " is a folder, not a regular file",
+        "a folder in its place is refused by name", folder ? "read succeeded" : folder.error());
   std::filesystem::remove(path);
+}
+
+// A pipe is refused before any read could wait for a writer that never comes.
+void pipe_is_not_read() {
+  const wchar_t* name = L"\\.\pipe\lucidra-layer-test";
+  HANDLE server = CreateNamedPipeW(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+  check(server != INVALID_HANDLE_VALUE, "a named pipe is created");
+  auto content = lucidra::platform::read_file(name);
+  CloseHandle(server);
+  check(!content && content.error() == "\\.\pipe\lucidra-layer-test is a named pipe, not a regular file",
+        "a named pipe is refused at once", content ? "read succeeded" : content.error());
 }
 
 void token_round_trip() {
@@ -119,6 +129,7 @@ void token_round_trip() {
 int main() {
   app_data_folder();
   settings_round_trip();
+  pipe_is_not_read();
   token_round_trip();
   std::printf("%d failure(s)\n", failures);
   return failures == 0 ? 0 : 1;
