@@ -1,6 +1,8 @@
 #include "shell/bridge.h"
 
 #include "manifest/permissions.h"
+#include "shell/bridge_message.h"
+#include "shell/command_args.h"
 #include "shell/window.h"
 
 namespace lucidra::shell {
@@ -47,7 +49,13 @@ void route_message(const CommandTable& commands, Window& window, const nlohmann:
     reply(std::unexpected("Command " + name + " not found"));
     return;
   }
-  entry->run(CommandCall{name, std::move(args), window}, reply);
+  CommandCall call{name, std::move(args), window};
+  if (auto unreadable = message.find(kUnreadableArgs); unreadable != message.end()) {
+    const auto first = unreadable->items().begin();
+    reply(std::unexpected(CommandArgs(call).invalid(first.key(), first.value().get<std::string>())));
+    return;
+  }
+  entry->run(call, reply);
 }
 
 void deliver(Window& window, const nlohmann::json& message) {

@@ -14,8 +14,8 @@ namespace lucidra::shell::gtk {
 
 using MessageHandler = std::function<void(const nlohmann::json& message, Reply reply)>;
 
-// Starts taking the messages of the view's pages; a message that is no JSON arrives as a
-// discarded value, for the router to refuse. Returns the signal handler's id on the view's
+// Starts taking the messages of the view's pages, read by read_bridge_message; a message that
+// is no JSON arrives as a discarded value, for the router to refuse. Returns the signal handler's id on the view's
 // content manager; disconnecting it stops the messages.
 gulong receive_script_messages(WebKitWebView* view, MessageHandler handler);
 
