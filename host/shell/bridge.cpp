@@ -50,9 +50,12 @@ void route_message(const CommandTable& commands, Window& window, const nlohmann:
     return;
   }
   CommandCall call{name, std::move(args), window};
-  if (auto unreadable = message.find(kUnreadableArgs); unreadable != message.end()) {
+  // The reader's note of arguments it could not take; the command never sees them.
+  if (auto unreadable = message.find(kUnreadableArgs);
+      unreadable != message.end() && unreadable->is_object() && !unreadable->empty()) {
     const auto first = unreadable->items().begin();
-    reply(std::unexpected(CommandArgs(call).invalid(first.key(), first.value().get<std::string>())));
+    const std::string problem = first.value().is_string() ? first.value().get<std::string>() : "";
+    reply(std::unexpected(CommandArgs(call).invalid(first.key(), problem)));
     return;
   }
   entry->run(call, reply);

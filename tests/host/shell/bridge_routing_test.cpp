@@ -92,7 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"granted_but_unanswered", "main", true, R"({"cmd":"updater.check"})",
                   std::nullopt, "Command updater.check not found"},
         RouteCase{"unknown_host_command", "main", true, R"({"cmd":"format_disk"})",
-                  std::nullopt, "Command format_disk not found"}),
+                  std::nullopt, "Command format_disk not found"},
+        RouteCase{"odd_unreadable_note_is_ignored", "main", true,
+                  R"({"cmd":"echo","args":{},"unreadable_args":["a"]})",
+                  R"({"window":"main","args":{}})", ""},
+        RouteCase{"unreadable_note_without_a_text", "main", true,
+                  R"({"cmd":"echo","args":{},"unreadable_args":{"a":5}})", std::nullopt,
+                  "invalid args `a` for command `echo`: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Texts as the web view hands them over: it writes a string with an unpaired surrogate (text
