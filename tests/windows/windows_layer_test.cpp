@@ -86,12 +86,14 @@ void settings_round_trip() {
 
 // A pipe is refused before any read could wait for a writer that never comes.
 void pipe_is_not_read() {
-  const wchar_t* name = L"\\.\pipe\lucidra-layer-test";
-  HANDLE server = CreateNamedPipeW(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
-  check(server != INVALID_HANDLE_VALUE, "a named pipe is created");
+  const wchar_t* name = LR"(\\.\pipe\lucidra-layer-test)";
+  HANDLE server = CreateNamedPipeW(name, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                   PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+  check(server != INVALID_HANDLE_VALUE, "a named pipe is created",
+        server != INVALID_HANDLE_VALUE ? "" : std::to_string(GetLastError()));
   auto content = lucidra::platform::read_file(name);
   CloseHandle(server);
-  check(!content && content.error() == "\\.\pipe\lucidra-layer-test is a named pipe, not a regular file",
+  check(!content && content.error() == R"(\\.\pipe\lucidra-layer-test is a named pipe, not a regular file)",
         "a named pipe is refused at once", content ? "read succeeded" : content.error());
 }
 
