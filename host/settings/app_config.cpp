@@ -37,6 +37,10 @@ std::expected<AppConfig, std::string> read_config() {
 }
 
 std::expected<void, std::string> write_config(const AppConfig& config) {
+  // The writer would mend broken text silently; a file that reads back differently from what
+  // was asked for is worse than a refusal.
+  if (!base::is_valid_utf8(config.shortcut) || !base::is_valid_utf8(config.default_persona))
+    return std::unexpected(std::string("settings text is not valid UTF-8; the file is left as it was"));
   return platform::replace_file(config_path(), format_app_config(config));
 }
 

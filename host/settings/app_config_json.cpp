@@ -56,7 +56,8 @@ std::string position_text(std::string_view text, std::size_t offset) {
 
 // The parser's what() reads "[json.exception.parse_error.101] parse error at line 2, column 5:
 // <problem>"; give it as "<problem> at line 2, column 5", the form of the handler's own errors.
-std::string reader_message(const char* what) {
+// A number too large for a double comes without a position: it gets the one of `offset`.
+std::string reader_message(const char* what, std::string_view text, std::size_t offset) {
   std::string_view message = what;
   if (message.starts_with('[')) {
     auto end = message.find("] ");
@@ -64,7 +65,8 @@ std::string reader_message(const char* what) {
   }
   constexpr std::string_view kLead = "parse error at ";
   auto colon = message.find(": ");
-  if (!message.starts_with(kLead) || colon == std::string_view::npos) return std::string(message);
+  if (!message.starts_with(kLead) || colon == std::string_view::npos)
+    return std::string(message) + position_text(text, offset);
   return std::string(message.substr(colon + 2)) + " at " +
          std::string(message.substr(kLead.size(), colon - kLead.size()));
 }
@@ -129,8 +131,9 @@ class ConfigReader {
     return true;
   }
 
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
-    error_ = reader_message(error.what());
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& error) {
+    error_ = reader_message(error.what(), text_, std::min(position, text_.size()));
     return false;
   }
 
@@ -213,7 +216,8 @@ std::expected<AppConfig, std::string> parse_app_config(std::string_view json_tex
   try {
     nlohmann::json::sax_parse(first, last, &reader);
   } catch (const nlohmann::json::exception& e) {
-    return std::unexpected(reader_message(e.what()));
+    return std::unexpected(
+        reader_message(e.what(), json_text, static_cast<std::size_t>(furthest - json_text.data())));
   }
   return std::move(reader).result();
 }

@@ -1,6 +1,8 @@
 #include "shell/bridge.h"
 
 #include "manifest/permissions.h"
+#include "shell/bridge_message.h"
+#include "shell/command_args.h"
 #include "shell/window.h"
 
 namespace lucidra::shell {
@@ -47,7 +49,16 @@ void route_message(const CommandTable& commands, Window& window, const nlohmann:
     reply(std::unexpected("Command " + name + " not found"));
     return;
   }
-  entry->run(CommandCall{name, std::move(args), window}, reply);
+  CommandCall call{name, std::move(args), window};
+  // The reader's note of arguments it could not take; the command never sees them.
+  if (auto unreadable = message.find(kUnreadableArgs);
+      unreadable != message.end() && unreadable->is_object() && !unreadable->empty()) {
+    const auto first = unreadable->items().begin();
+    const std::string problem = first.value().is_string() ? first.value().get<std::string>() : "";
+    reply(std::unexpected(CommandArgs(call).invalid(first.key(), problem)));
+    return;
+  }
+  entry->run(call, reply);
 }
 
 void deliver(Window& window, const nlohmann::json& message) {

@@ -12,7 +12,9 @@ namespace lucidra::shell {
 class Window;
 
 // Checks the sender, the message's form and, for facility operations, the permission set,
-// then runs the command; `reply` gets the result or the error text.
+// then runs the command; `reply` gets the result or the error text. A message that
+// read_bridge_message marked with unreadable arguments gets the invalid-arguments error of the
+// first of them instead.
 void route_message(const CommandTable& commands, Window& window, const nlohmann::json& message,
                    const Reply& reply);
 

@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -156,6 +158,16 @@ TEST_F(SettingsFile, SpecialCharactersAreEscapedAndReadBackUnchanged) {
   EXPECT_EQ(*back, config);
 }
 
+TEST_F(SettingsFile, TextThatIsNotUtf8IsNeverWritten) {
+  ASSERT_TRUE(write_config(AppConfig{}).has_value());
+  for (const AppConfig& broken : {AppConfig{"\xED\xA0\xBD", "kids"}, AppConfig{"Alt+K", "a\xC3"}}) {
+    auto written = write_config(broken);
+    ASSERT_FALSE(written.has_value());
+    EXPECT_EQ(written.error(), "settings text is not valid UTF-8; the file is left as it was");
+  }
+  EXPECT_EQ(file_content(file()), kDefaultsFile);
+}
+
 TEST_F(SettingsFile, WriteDropsExtraMembersAndRestoresTheOrder) {
   config_path();
   put_file(file(),
@@ -201,15 +213,80 @@ TEST_F(SettingsFile, TemporaryFilesOfKilledWritesGoWithTheNextWrite) {
   EXPECT_EQ(read_config().value(), (AppConfig{"Alt+K", "kids"}));
 }
 
-TEST_F(SettingsFile, UnreadableFileGivesTheOsErrorText) {
-  std::filesystem::create_directories(file());  // metadata is fine, reading is not
-  auto config = read_config();
-  ASSERT_FALSE(config.has_value());
-  EXPECT_EQ(config.error(), "Is a directory (os error 21)");
+// Only a regular file is read: anything else in its place is named in the error, and a named
+// pipe answers at once instead of waiting for a writer.
+TEST_F(SettingsFile, OnlyARegularFileIsRead) {
+  const struct {
+    const char* kind;
+    std::function<void(const std::filesystem::path&)> make;
+  } cases[] = {
+      {"a folder", [](const auto& path) { std::filesystem::create_directories(path); }},
+      {"a named pipe", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"a device",
+       [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    config_path();
+    c.make(file());
+    auto config = read_config();
+    ASSERT_FALSE(config.has_value());
+    EXPECT_EQ(config.error(), file().string() + " is " + c.kind + ", not a regular file");
+    std::filesystem::remove(file());
+  }
+}
 
+TEST_F(SettingsFile, FolderInPlaceOfTheFileIsNotWritten) {
+  std::filesystem::create_directories(file());
   auto written = write_config(AppConfig{});
   ASSERT_FALSE(written.has_value());
   EXPECT_THAT(written.error(), StartsWith("Is a directory (os error 21)"));
+}
+
+// Every refusal of the reader names its line and column, those of number overflows included.
+TEST(SettingsReader, EveryErrorHasALineAndColumn) {
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"[123123e100000]",
+       "number overflow parsing '123123e100000' at line 1, column 14"},
+      {"{\"shortcut\": \"a\",\n  \"default_persona\": -1e400}",
+       "number overflow parsing '-1e400' at line 2, column 27"},
+      {"{\"x\": [1E999], \"shortcut\": \"a\", \"default_persona\": \"b\"}",
+       "number overflow parsing '1E999' at line 1, column 12"},
+      {"[\"\\ud83d\", \"a\"]",
+       "syntax error while parsing value - invalid string: surrogate U+D800..U+DBFF must be "
+       "followed by U+DC00..U+DFFF; last read: '\"\\ud83d\"' at line 1, column 9"},
+      {"[\"a\\ude00\", \"b\"]",
+       "syntax error while parsing value - invalid string: surrogate U+DC00..U+DFFF must follow "
+       "U+D800..U+DBFF; last read: '\"a\\ude00' at line 1, column 9"},
+      {"[\"a\\x\", \"b\"]",
+       "syntax error while parsing value - invalid string: forbidden character after backslash; "
+       "last read: '\"a\\x' at line 1, column 5"},
+      {"[\"a\tb\", \"c\"]",
+       "syntax error while parsing value - invalid string: control character U+0009 (HT) must be "
+       "escaped to \\u0009 or \\t; last read: '\"a<U+0009>' at line 1, column 4"},
+      {"{\"shortcut\": \"a\",}",
+       "syntax error while parsing object key - unexpected '}'; expected string literal at line 1, "
+       "column 18"},
+      {"{\n\n  \"shortcut\" 1",
+       "syntax error while parsing object separator - unexpected number literal; expected ':' at "
+       "line 3, column 14"},
+      {"[\"a\", \"b\"",
+       "syntax error while parsing array - unexpected end of input; expected ']' at line 1, column 10"},
+      {"[\"a\", \"b\"] [",
+       "syntax error while parsing value - unexpected '['; expected end of input at line 1, column 12"},
+      {"tru",
+       "syntax error while parsing value - invalid literal; last read: 'tru' at line 1, column 4"},
+      {"[\"a\", 1.5]",
+       "invalid type: floating point `1.5`, expected a string at line 1, column 10"},
+  };
+  for (const auto& c : cases) {
+    auto config = parse_app_config(c.text);
+    ASSERT_FALSE(config.has_value()) << c.text;
+    EXPECT_EQ(config.error(), c.error) << c.text;
+  }
 }
 
 TEST(BridgeConfig, FollowsTheFileRules) {

@@ -5,6 +5,8 @@ import http from 'node:http';
 import { once } from 'node:events';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import ts from 'typescript';
 import { startDisplay, type Display } from './harness/display.ts';
 import { Program } from './harness/program.ts';
 import { waitFor } from './harness/processes.ts';
@@ -24,6 +26,7 @@ after(async () => {
   await display?.close();
 });
 
+const uiSource = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'ui', 'src');
 const settingsFile = () => path.join(program.folders.config, 'lucidra-desktop', 'config.json');
 
 test('get_config and save_config keep the settings file', async () => {
@@ -49,6 +52,64 @@ test('get_config and save_config keep the settings file', async () => {
   assert.equal(malformed.ok, false);
   assert.match((malformed as { error: string }).error, /invalid type.*line 1/);
   fs.rmSync(settingsFile());
+});
+
+test('a text cut inside a character is refused by argument name and never reaches the settings file', async () => {
+  const whole = { shortcut: 'Alt+😀', default_persona: 'emoji 😀' };
+  assert.deepEqual(await program.call('save_config', { config: whole }), { ok: true, value: null });
+  assert.deepEqual(await program.call('get_config'), { ok: true, value: whole });
+  const before = fs.readFileSync(settingsFile());
+
+  // The cut text is made in the page, so that nothing between the test and the page can mend it.
+  const cut = await program.driver.executeAsync<{ ok: boolean; error?: string }>(
+    `const done = arguments[0];
+     const config = { shortcut: 'Alt+K', default_persona: 'emoji ' + '😀'.slice(0, 1) };
+     window.webkit.messageHandlers.lucidra.postMessage({ cmd: 'save_config', args: { config } })
+       .then(() => done({ ok: true }), (e) => done({ ok: false, error: String(e && e.message || e) }));`,
+  );
+  assert.deepEqual(cut, {
+    ok: false,
+    error: 'invalid args `config` for command `save_config`: a string holds an unpaired surrogate (a character cut in half)',
+  });
+  assert.deepEqual(fs.readFileSync(settingsFile()), before, 'the settings file is unchanged');
+  fs.rmSync(settingsFile());
+});
+
+test("the page's bridge refuses arguments that cannot be sent at once, and stays usable", async () => {
+  // The page's own bridge module, compiled from its source and run in the real web view.
+  const compile = (name: string) =>
+    ts.transpileModule(fs.readFileSync(path.join(uiSource, name), 'utf8'), {
+      compilerOptions: { module: ts.ModuleKind.CommonJS, target: ts.ScriptTarget.ES2022 },
+    }).outputText;
+  await program.driver.execute(
+    `const bridgeArgs = {};
+     (function (exports) { ${compile('bridgeArgs.ts')} })(bridgeArgs);
+     const bridge = {};
+     (function (exports, require) { ${compile('bridge.ts')} })(bridge, () => bridgeArgs);
+     window.__pageInvoke = bridge.invoke;`,
+  );
+  const outcomes = await program.driver.executeAsync<Array<{ ok: boolean; value?: unknown; error?: string }>>(
+    `const done = arguments[0];
+     const cycle = { shortcut: 'a' }; cycle.self = cycle;
+     let deep = 'leaf'; for (let i = 0; i < 30000; i++) deep = [deep];
+     const calls = [
+       ['save_config', { config: cycle }],
+       ['clipboard.write_text', { text: () => 'x' }],
+       ['updater.download_and_install', { rid: 1n, channel: 'c' }],
+       ['save_config', { config: deep }],
+       ['get_config', {}],
+     ];
+     Promise.all(calls.map(([cmd, args]) => window.__pageInvoke(cmd, args)
+       .then((value) => ({ ok: true, value }), (error) => ({ ok: false, error: String(error) }))))
+       .then(done);`,
+  );
+  assert.deepEqual(outcomes.slice(0, 3), [
+    { ok: false, error: 'invalid args `config` for command `save_config`: config.self contains itself (a cycle), which cannot be sent' },
+    { ok: false, error: 'invalid args `text` for command `clipboard.write_text`: text is a function, which cannot be sent' },
+    { ok: false, error: 'invalid args `rid` for command `updater.download_and_install`: rid is a BigInt, which cannot be sent' },
+  ]);
+  assert.match(outcomes[3].error ?? '', /^invalid args `config` for command `save_config`: config(\[0\])+ is nested more than 64 levels deep$/);
+  assert.deepEqual(outcomes[4], { ok: true, value: { shortcut: 'Ctrl+Shift+A', default_persona: 'plain-english' } });
 });
 
 test('toggle_window hides a visible panel and shows a hidden one', async () => {

@@ -80,10 +80,9 @@ void settings_round_trip() {
 
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
-  auto unreadable = lucidra::settings::read_config();
-  check(!unreadable && unreadable.error().find(" (os error ") != std::string::npos,
-        "an unreadable file gives the OS error text",
-        unreadable ? "read succeeded" : unreadable.error());
+  auto folder = lucidra::settings::read_config();
+  check(!folder && folder.error() == path.string() + " is a folder, not a regular file",
+        "a folder in its place is refused by name", folder ? "read succeeded" : folder.error());
   std::filesystem::remove(path);
 }
 
@@ -104,6 +103,19 @@ lucidra::platform::TokenDone set(lucidra::platform::TokenStore& store, std::stri
 }
 lucidra::platform::TokenDone remove(lucidra::platform::TokenStore& store) {
   return answer_of<lucidra::platform::TokenDone>([&](auto done) { store.remove(done); });
+}
+
+// A pipe is refused before any read could wait for a writer that never comes.
+void pipe_is_not_read() {
+  const wchar_t* name = LR"(\\.\pipe\lucidra-layer-test)";
+  HANDLE server = CreateNamedPipeW(name, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                   PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+  check(server != INVALID_HANDLE_VALUE, "a named pipe is created",
+        server != INVALID_HANDLE_VALUE ? "" : std::to_string(GetLastError()));
+  auto content = lucidra::platform::read_file(name);
+  CloseHandle(server);
+  check(!content && content.error() == R"(\\.\pipe\lucidra-layer-test is a named pipe, not a regular file)",
+        "a named pipe is refused at once", content ? "read succeeded" : content.error());
 }
 
 void token_round_trip() {
@@ -141,6 +153,7 @@ void token_round_trip() {
 int main() {
   app_data_folder();
   settings_round_trip();
+  pipe_is_not_read();
   token_round_trip();
   std::printf("%d failure(s)\n", failures);
   return failures == 0 ? 0 : 1;

@@ -29,6 +29,16 @@ describe('bridge', () => {
     await expect(invoke('window.hide')).rejects.toBe('Command window.hide not allowed by ACL');
   });
 
+  it('rejects arguments that cannot be sent at once, without posting them', async () => {
+    const config: Record<string, unknown> = {};
+    config.self = config;
+    await expect(invoke('save_config', { config })).rejects.toBe(
+      'invalid args `config` for command `save_config`: config.self contains itself (a cycle), which cannot be sent',
+    );
+    await expect(invoke('clipboard.write_text', { text: () => 'x' })).rejects.toMatch(/^invalid args `text`/);
+    expect(calls).toEqual([]);
+  });
+
   it('rejects when there is no host', async () => {
     delete window.webkit;
     await expect(invoke('get_token')).rejects.toBeTypeOf('string');

@@ -6,6 +6,8 @@
 // { event, payload } for an event and { channel, payload } for a message on a channel that the
 // page passed to a command (a string id, which the host passes back unchanged).
 
+import { unsendableArgs } from './bridgeArgs';
+
 export type HostMessage = { event: string; payload?: unknown } | { channel: string; payload?: unknown };
 
 interface MessageHandler {
@@ -76,6 +78,9 @@ function errorText(error: unknown): string {
 export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   const handler = window.webkit?.messageHandlers?.lucidra;
   if (!handler) throw 'The host bridge is not available';
+  // Arguments that cannot make the trip would leave the call waiting for ever.
+  const unsendable = unsendableArgs(cmd, args);
+  if (unsendable) throw unsendable;
   try {
     return (await handler.postMessage({ cmd, args })) as T;
   } catch (error) {

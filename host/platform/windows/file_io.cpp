@@ -1,5 +1,7 @@
 #include "platform/file_io.h"
 
+#include <optional>
+
 #include "platform/windows/os_text.h"
 
 namespace lucidra::platform {
@@ -26,13 +28,34 @@ class Handle {
 
 std::unexpected<std::string> last_error() { return std::unexpected(os_error_text(GetLastError())); }
 
+
+// The kind of a file that is not a regular one, or nothing when it is regular.
+std::optional<std::string_view> irregular_kind(HANDLE file) {
+  switch (GetFileType(file)) {
+    case FILE_TYPE_DISK: break;
+    case FILE_TYPE_PIPE: return "a named pipe";
+    case FILE_TYPE_CHAR: return "a device";
+    default: return std::string_view{};
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(file, &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return "a folder";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
+  // Backup semantics let a folder open too, so that it is named as such below rather than
+  // failing as "access denied"; a pipe or device is refused before any read could wait on it.
   Handle file(CreateFileW(path.c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS,
+                          nullptr));
   if (!file.valid()) return last_error();
+  if (auto kind = irregular_kind(file.get()))
+    return std::unexpected(not_regular_file_text(to_utf8(path.wstring()), *kind));
   std::string content;
   char buffer[16384];
   for (;;) {

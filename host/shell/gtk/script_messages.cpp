@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "shell/bridge_message.h"
 #include "shell/gtk/bridge_scripts.h"
 #include "shell/gtk/glib_ptr.h"
 
@@ -42,7 +43,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
                     gpointer handler) {
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   g_autofree char* text = jsc_value_to_json(value, 0);
-  const auto message = nlohmann::json::parse(text ? text : "", nullptr, false);
+  const auto message = read_bridge_message(text ? text : "");
   (*static_cast<MessageHandler*>(handler))(
       message, [pending](CommandResult result) { pending->send(result); });
   return TRUE;

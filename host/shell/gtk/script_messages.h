@@ -15,9 +15,10 @@ namespace lucidra::shell::gtk {
 
 using MessageHandler = std::function<void(const nlohmann::json& message, Reply reply)>;
 
-// Installs the transport's page scripts and starts taking the messages of the view's pages; a
-// message that is no JSON arrives as a discarded value, for the router to refuse. Returns the signal handler's id on the view's
-// content manager; disconnecting it stops the messages.
+// Installs the transport's page scripts and starts taking the messages of the view's pages,
+// read by read_bridge_message; a message that is no JSON arrives as a discarded value, for the
+// router to refuse. Returns the signal handler's id on the view's content manager;
+// disconnecting it stops the messages.
 gulong receive_script_messages(WebKitWebView* view, MessageHandler handler);
 
 }  // namespace lucidra::shell::gtk

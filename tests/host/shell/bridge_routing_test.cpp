@@ -1,4 +1,5 @@
 #include "shell/bridge.h"
+#include "shell/bridge_message.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,87 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"granted_but_unanswered", "main", true, R"({"cmd":"updater.check"})",
                   std::nullopt, "Command updater.check not found"},
         RouteCase{"unknown_host_command", "main", true, R"({"cmd":"format_disk"})",
-                  std::nullopt, "Command format_disk not found"}),
+                  std::nullopt, "Command format_disk not found"},
+        RouteCase{"odd_unreadable_note_is_ignored", "main", true,
+                  R"({"cmd":"echo","args":{},"unreadable_args":["a"]})",
+                  R"({"window":"main","args":{}})", ""},
+        RouteCase{"unreadable_note_without_a_text", "main", true,
+                  R"({"cmd":"echo","args":{},"unreadable_args":{"a":5}})", std::nullopt,
+                  "invalid args `a` for command `echo`: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Texts as the web view hands them over: it writes a string with an unpaired surrogate (text
+// cut inside a character) as an escape such as \ud83d.
+struct ReadCase {
+  const char* name;
+  const char* text;
+  std::optional<const char*> result;  // the JSON answer of `echo`, or nothing on error
+  std::string error;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
+class BridgeMessageText : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(BridgeMessageText, NamesTheArgumentWithAnUnpairedSurrogate) {
+  const ReadCase& c = GetParam();
+  CommandTable commands;
+  int runs = 0;
+  commands.add("echo", Access::any_page, [&](const CommandCall& call) -> CommandResult {
+    ++runs;
+    return call.args;
+  });
+  FakeWindow window("main");
+  std::optional<CommandResult> answer;
+  route_message(commands, window, read_bridge_message(c.text),
+                [&](CommandResult result) { answer = std::move(result); });
+  ASSERT_TRUE(answer.has_value());
+  if (c.result) {
+    ASSERT_TRUE(answer->has_value()) << answer->error();
+    EXPECT_EQ(**answer, nlohmann::ordered_json::parse(*c.result));
+  } else {
+    ASSERT_FALSE(answer->has_value()) << (*answer)->dump();
+    EXPECT_EQ(answer->error(), c.error);
+    EXPECT_EQ(runs, 0) << "the command never sees the text";
+  }
+}
+
+constexpr const char* kCutText =
+    "a string holds an unpaired surrogate (a character cut in half)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BridgeMessageText,
+    ::testing::Values(
+        ReadCase{"paired_surrogates",
+                 R"({"cmd":"echo","args":{"text":"a\ud83d\ude00\uD83D\uDE00"}})",
+                 "{\"text\":\"a\xF0\x9F\x98\x80\xF0\x9F\x98\x80\"}", ""},
+        ReadCase{"escaped_backslash_is_no_escape",
+                 R"({"cmd":"echo","args":{"text":"\\ud83d\""}})", R"({"text":"\\ud83d\""})", ""},
+        ReadCase{"high_at_the_end", R"({"cmd":"echo","args":{"a":1,"text":"emoji \ud83d"}})",
+                 std::nullopt, std::string("invalid args `text` for command `echo`: ") + kCutText},
+        ReadCase{"low_alone_deep_in_the_value",
+                 R"({"cmd":"echo","args":{"config":{"shortcut":"x","default_persona":["\uDE00z"]}}})",
+                 std::nullopt, std::string("invalid args `config` for command `echo`: ") + kCutText},
+        ReadCase{"in_a_nested_key", R"({"cmd":"echo","args":{"config":{"\ud800":"x"}}})",
+                 std::nullopt, std::string("invalid args `config` for command `echo`: ") + kCutText},
+        ReadCase{"two_highs_then_a_low",
+                 R"({"cmd":"echo","args":{"text":"\ud83d\ud83d\ude00"}})", std::nullopt,
+                 std::string("invalid args `text` for command `echo`: ") + kCutText},
+        ReadCase{"args_before_cmd", R"({"args":{"text":"\ud83d"},"cmd":"echo"})", std::nullopt,
+                 std::string("invalid args `text` for command `echo`: ") + kCutText},
+        ReadCase{"unknown_command_first", R"({"cmd":"nothing","args":{"text":"\ud83d"}})",
+                 std::nullopt, "Command nothing not found"},
+        ReadCase{"in_the_command_name", R"({"cmd":"echo\ud83d","args":{}})", std::nullopt,
+                 "invalid bridge message: expected {cmd, args}"},
+        ReadCase{"in_an_argument_name", R"({"cmd":"echo","args":{"t\ud83d":"x"}})", std::nullopt,
+                 "invalid bridge message: expected {cmd, args}"},
+        ReadCase{"the_page_cannot_name_unreadable_arguments",
+                 R"({"cmd":"echo","args":{"a":1},"unreadable_args":{"a":"made up"}})",
+                 R"({"a":1})", ""},
+        ReadCase{"invalid_utf8", "{\"cmd\":\"echo\",\"args\":{\"text\":\"\xED\xA0\xBD\"}}",
+                 std::nullopt, "invalid bridge message: expected {cmd, args}"},
+        ReadCase{"not_json", R"({"cmd":"echo","args":{"text":"\ud83d"})", std::nullopt,
+                 "invalid bridge message: expected {cmd, args}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BridgeDelivery, HandsTheMessageToThePageAsJson) {
