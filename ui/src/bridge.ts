@@ -157,6 +157,12 @@ export const shortcuts = {
   unregister: (accelerators: string[]) => invoke<void>('shortcut.unregister', { shortcuts: accelerators }),
 };
 
+/** Starting the program when the user signs in; the host grants it to the settings window only. */
+export const autostart = {
+  isEnabled: () => invoke<boolean>('autostart.is_enabled'),
+  set: (enabled: boolean) => invoke<void>('autostart.set', { enabled }),
+};
+
 /** The host's protected storage of the desktop token. */
 export const tokenStore = {
   get: () => invoke<string | null>('get_token'),

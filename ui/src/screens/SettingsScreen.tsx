@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { appInfo, currentWindow } from '../bridge';
 import { APP_VERSION } from '../buildSettings';
+import { AutostartChoice } from './AutostartChoice';
 import { useStore } from '../stores/useStore';
 import { PersonaOptions, shownPersona } from './PersonaOptions';
 import { ScreenFrame } from './ScreenFrame';
@@ -23,7 +24,7 @@ function useVersion(): string {
   return version;
 }
 
-/** The "/settings" route: the default persona and what the program is. */
+/** The "/settings" route: the default persona, starting at sign-in, and what the program is. */
 export function SettingsScreen() {
   const { app, personas } = useServices();
   const persona = useStore(app, (state) => state.persona);
@@ -45,6 +46,7 @@ export function SettingsScreen() {
           <PersonaOptions list={list} />
         </select>
       </section>
+      <AutostartChoice />
       <section class="section">
         <h2 class="section-heading">About</h2>
         <div class="box info-box about">
