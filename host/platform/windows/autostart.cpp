@@ -20,9 +20,9 @@ std::string failure(const char* action, std::string_view identifier, LSTATUS sta
 
 std::expected<bool, std::string> autostart_enabled(std::string_view identifier) {
   const std::wstring name = to_wide(identifier);
-  const LSTATUS status =
-      RegGetValueW(HKEY_CURRENT_USER, kRunKey, name.c_str(), RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ,
-                   nullptr, nullptr, nullptr);
+  // Whether the value is there is all that counts; its data is ours to rewrite.
+  const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, kRunKey, name.c_str(), RRF_RT_ANY,
+                                      nullptr, nullptr, nullptr);
   if (status == ERROR_FILE_NOT_FOUND) return false;
   if (status != ERROR_SUCCESS) return std::unexpected(failure("read", identifier, status));
   return true;
