@@ -134,11 +134,6 @@ export const hostClipboard = {
   writeText: (text: string) => invoke<void>('clipboard.write_text', { text }),
 };
 
-/** What the host reports about the program. */
-export const appInfo = {
-  version: () => invoke<string>('app.version'),
-};
-
 /** Opens an address in the default browser; the host refuses anything but web, mailto: and tel:. */
 export const openUrl = (url: string) => invoke<void>('opener.open_url', { url });
 

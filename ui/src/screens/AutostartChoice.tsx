@@ -4,36 +4,21 @@ import { messageOf } from '../errorText';
 
 /**
  * "Start Lucidra when I sign in": the host's autostart entry, read when the screen shows and
- * written on each change. A refusal or failure is shown and the box keeps the host's state.
+ * written on each change. A refusal or failure is shown and the box keeps the host's state;
+ * until the host has answered a read the box cannot be changed.
  */
 export function AutostartChoice() {
-  // null until the host has answered; the box cannot be changed before.
-  const [enabled, setEnabled] = useState<boolean | null>(null);
-  const [busy, setBusy] = useState(false);
+  const [enabled, setEnabled] = useState<boolean>();
   const [error, setError] = useState('');
+  const fail = (failure: unknown) => setError(messageOf(failure));
 
   useEffect(() => {
-    let gone = false;
-    autostart.isEnabled().then(
-      (answer) => !gone && setEnabled(answer === true),
-      (failure) => !gone && setError(messageOf(failure) || 'The start-up setting could not be read'),
-    );
-    return () => {
-      gone = true;
-    };
+    autostart.isEnabled().then((answer) => setEnabled(answer === true), fail);
   }, []);
 
-  const choose = async (next: boolean) => {
-    setBusy(true);
+  const choose = (next: boolean) => {
     setError('');
-    try {
-      await autostart.set(next);
-      setEnabled(next);
-    } catch (failure) {
-      setError(messageOf(failure) || 'The start-up setting could not be changed');
-    } finally {
-      setBusy(false);
-    }
+    autostart.set(next).then(() => setEnabled(next), fail);
   };
 
   return (
@@ -43,7 +28,7 @@ export function AutostartChoice() {
         <input
           type="checkbox"
           checked={enabled === true}
-          disabled={enabled === null || busy}
+          disabled={enabled === undefined}
           onChange={(event) => choose(event.currentTarget.checked)}
         />
         Start Lucidra when I sign in
