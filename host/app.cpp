@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "autostart_commands.h"
 #include "base/fatal.h"
 #include "deep_link.h"
 #include "host_commands.h"
@@ -76,6 +77,7 @@ void run() {
   shell::Shell app(std::move(builder), std::move(context),
                    std::make_unique<shell::gtk::GtkBackend>());
   add_host_commands(app, *tokens);
+  add_autostart_commands(app);
   shell::gtk::install_automation_hooks(app);
   auto status = app.run();
   if (!status) base::fatal("error while running Lucidra Desktop: " + status.error());

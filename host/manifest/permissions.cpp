@@ -23,11 +23,12 @@ constexpr std::array<std::string_view, 1> kSettingsWindow{"settings"};
 constexpr std::span<const std::string_view> kNoWebviews{};
 
 constexpr std::array<Grant, 1> kMainOnly{{{kMainWindow, kNoWebviews}}};
-// The settings window may hide and close itself and nothing else.
+// The settings window may hide and close itself, and it alone offers the autostart choice.
 constexpr std::array<Grant, 2> kMainAndSettings{
     {{kMainWindow, kNoWebviews}, {kSettingsWindow, kNoWebviews}}};
+constexpr std::array<Grant, 1> kSettingsOnly{{{kSettingsWindow, kNoWebviews}}};
 
-constexpr std::array<Entry, 23> kTable{{
+constexpr std::array<Entry, 25> kTable{{
     {"window.show", kMainOnly},
     {"window.hide", kMainAndSettings},
     {"window.set_focus", kMainOnly},
@@ -51,6 +52,8 @@ constexpr std::array<Entry, 23> kTable{{
     {"app.name", kMainOnly},
     {"app.version", kMainOnly},
     {"app.identifier", kMainOnly},
+    {"autostart.is_enabled", kSettingsOnly},
+    {"autostart.set", kSettingsOnly},
 }};
 
 bool any_match(std::span<const std::string_view> patterns, std::string_view label) {

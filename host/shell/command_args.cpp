@@ -21,6 +21,13 @@ std::expected<std::string, std::string> CommandArgs::string(std::string_view nam
   return it->get<std::string>();
 }
 
+std::expected<bool, std::string> CommandArgs::boolean(std::string_view name) const {
+  auto it = call_.args.find(name);
+  if (it == call_.args.end() || !it->is_boolean())
+    return std::unexpected(invalid(name, "expected a boolean"));
+  return it->get<bool>();
+}
+
 std::expected<std::vector<std::string>, std::string> CommandArgs::strings(
     std::string_view name) const {
   auto it = call_.args.find(name);

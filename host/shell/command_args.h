@@ -20,6 +20,7 @@ class CommandArgs {
   // The member, whatever its JSON type; missing is an error.
   std::expected<nlohmann::json, std::string> value(std::string_view name) const;
   std::expected<std::string, std::string> string(std::string_view name) const;
+  std::expected<bool, std::string> boolean(std::string_view name) const;
   std::expected<std::vector<std::string>, std::string> strings(std::string_view name) const;
   // The member, or null when the page left it out.
   nlohmann::json optional(std::string_view name) const;

@@ -24,6 +24,30 @@ TEST(DesktopEntry, UrlHandlerEntryNamesTheSchemeAndTheExecutable) {
             "MimeType=x-scheme-handler/lucidra;\nExec=/usr/bin/lucidra-desktop %u\n");
 }
 
+TEST(DesktopEntry, AutostartEntryStartsTheExecutableWithoutAnAddress) {
+  EXPECT_EQ(autostart_entry("Lucidra", "com.brennoc.lucidra-desktop", "/home/ann/.local/bin/lucidra-desktop"),
+            "[Desktop Entry]\nType=Application\nName=Lucidra\nIcon=com.brennoc.lucidra-desktop\n"
+            "Exec=/home/ann/.local/bin/lucidra-desktop\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+  // The Exec line follows the same quoting and escapes as the URL handler's.
+  EXPECT_EQ(autostart_entry("A\\B", "i", "/opt/my apps/100%/lucidra"),
+            "[Desktop Entry]\nType=Application\nName=A\\\\B\nIcon=i\n"
+            "Exec=\"/opt/my apps/100%%/lucidra\"\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+}
+
+TEST(DesktopEntry, AnAutostartEntryIsActiveUnlessItsMainGroupHidesIt) {
+  struct Case { const char* entry; bool active; };
+  for (const Case& c : {Case{"[Desktop Entry]\nType=Application\nExec=x\n", true},
+                        Case{"[Desktop Entry]\nHidden=true\nExec=x\n", false},
+                        Case{"[Desktop Entry]\r\nHidden = true \r\n", false},
+                        Case{"[Desktop Entry]\nHidden=false\n", true},
+                        Case{"[Desktop Entry]\nHiddenX=true\n", true},
+                        Case{"[Desktop Action quit]\nHidden=true\n[Desktop Entry]\nExec=x\n", true},
+                        Case{"", true}}) {
+    SCOPED_TRACE(c.entry);
+    EXPECT_EQ(autostart_entry_active(c.entry), c.active);
+  }
+}
+
 TEST(DesktopEntry, TheDefaultIsSetAndEverythingElseKept) {
   const char* mime = "x-scheme-handler/lucidra";
   const char* id = "com.brennoc.lucidra-desktop.url-handler.desktop";

@@ -15,16 +15,20 @@ constexpr const char* kOperations[] = {
     "clipboard.write_text", "shortcut.register",    "shortcut.unregister",
     "opener.open_url",      "updater.check",        "updater.download_and_install",
     "process.restart",      "deep_link.get_current", "app.name",
-    "app.version",          "app.identifier",
+    "app.version",          "app.identifier",        "autostart.is_enabled",
+    "autostart.set",
 };
 
+bool main_may(std::string_view operation) { return !operation.starts_with("autostart."); }
+
 bool settings_may(std::string_view operation) {
-  return operation == "window.hide" || operation == "window.close";
+  return operation == "window.hide" || operation == "window.close" ||
+         operation.starts_with("autostart.");
 }
 
-TEST(Permissions, MainHoldsEveryOperationAndSettingsOnlyHideAndClose) {
+TEST(Permissions, MainHoldsAllButAutostartAndSettingsOnlyHideCloseAndAutostart) {
   for (const char* op : kOperations) {
-    EXPECT_TRUE(permitted(op, "main", "main", true)) << op;
+    EXPECT_EQ(permitted(op, "main", "main", true), main_may(op)) << op;
     EXPECT_EQ(permitted(op, "settings", "settings", true), settings_may(op)) << op;
   }
 }

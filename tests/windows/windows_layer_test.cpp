@@ -1,5 +1,5 @@
 // The Windows layer on a real Win32 API (wine in CI): the roaming app-data folder with the
-// settings file round trip in it, and the Credential Manager token store.
+// settings file round trip in it, the Credential Manager token store and the autostart value.
 #include <windows.h>
 
 #include <cstdio>
@@ -10,8 +10,10 @@
 
 #include "settings/app_config.h"
 #include "platform/app_data_dir.h"
+#include "platform/autostart.h"
 #include "platform/file_io.h"
 #include "platform/token_store.h"
+#include "platform/windows/os_text.h"
 
 namespace {
 
@@ -147,6 +149,44 @@ void token_round_trip() {
   check(none && !none->has_value(), "nothing is stored afterwards", none ? "" : none.error());
 }
 
+// The Run value's data as the shell reads it at sign-in, or "<none>".
+std::wstring run_value(const wchar_t* name) {
+  wchar_t data[512];
+  DWORD bytes = sizeof data;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", name,
+                   RRF_RT_REG_SZ, nullptr, data, &bytes) != ERROR_SUCCESS)
+    return L"<none>";
+  return data;
+}
+
+void autostart_round_trip() {
+  namespace p = lucidra::platform;
+  const char* id = "com.brennoc.lucidra-desktop.test";
+  const wchar_t* name = L"com.brennoc.lucidra-desktop.test";
+  auto off = p::set_autostart(id, {}, false);
+  check(off.has_value(), "turning autostart off when it is off succeeds", off ? "" : off.error());
+  auto enabled = p::autostart_enabled(id);
+  check(enabled && !*enabled, "it is off at first", enabled ? "" : enabled.error());
+
+  struct Case { std::filesystem::path exe; std::wstring data; };
+  for (const Case& c : {Case{LR"(C:\Program Files\Lucidra\lucidra-desktop.exe)",
+                             LR"("C:\Program Files\Lucidra\lucidra-desktop.exe")"},
+                        Case{LR"(\\?\C:\Users\ann\AppData\Local\Lucidra\lucidra-desktop.exe)",
+                             LR"("C:\Users\ann\AppData\Local\Lucidra\lucidra-desktop.exe")"}}) {
+    auto on = p::set_autostart(id, c.exe, true);
+    check(on.has_value(), "autostart is turned on", on ? "" : on.error());
+    check(run_value(name) == c.data, "the Run value starts the quoted executable",
+          p::to_utf8(run_value(name)));
+    enabled = p::autostart_enabled(id);
+    check(enabled && *enabled, "it reads as on", enabled ? "" : enabled.error());
+  }
+
+  off = p::set_autostart(id, {}, false);
+  check(off.has_value(), "autostart is turned off", off ? "" : off.error());
+  check(run_value(name) == L"<none>", "the Run value is gone");
+  enabled = p::autostart_enabled(id);
+  check(enabled && !*enabled, "it reads as off", enabled ? "" : enabled.error());
+}
 
 }  // namespace
 
@@ -155,6 +195,7 @@ int main() {
   settings_round_trip();
   pipe_is_not_read();
   token_round_trip();
+  autostart_round_trip();
   std::printf("%d failure(s)\n", failures);
   return failures == 0 ? 0 : 1;
 }

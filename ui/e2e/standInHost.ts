@@ -26,6 +26,7 @@ declare global {
       token: string | null;
       visible: boolean;
       clipboard: string | null;
+      autostart: boolean;
       finishDownload(ok: boolean): void;
       releaseCheck(): void;
     };
@@ -42,6 +43,7 @@ export function installStandInHost(options: StandInOptions): void {
     token: options.token ?? null,
     visible: true,
     clipboard: options.clipboard ?? null,
+    autostart: false,
     finishDownload(ok: boolean) {
       if (ok) download?.resolve(null);
       else download?.reject(new Error('signature verification failed'));
@@ -65,6 +67,8 @@ export function installStandInHost(options: StandInOptions): void {
     'updater.check': () => checked.then(() => options.update ?? null),
     'updater.download_and_install': () => new Promise((resolve, reject) => (download = { resolve, reject })),
     'process.restart': () => null,
+    'autostart.is_enabled': () => state.autostart,
+    'autostart.set': (args) => ((state.autostart = args.enabled as boolean), null),
     get_token: () => state.token,
     set_token: (args) => ((state.token = args.token as string), null),
     delete_token: () => ((state.token = null), null),

@@ -139,11 +139,6 @@ export const hostClipboard = {
   writeText: (text: string) => invoke<void>('clipboard.write_text', { text }),
 };
 
-/** What the host reports about the program. */
-export const appInfo = {
-  version: () => invoke<string>('app.version'),
-};
-
 /** Opens an address in the default browser; the host refuses anything but web, mailto: and tel:. */
 export const openUrl = (url: string) => invoke<void>('opener.open_url', { url });
 
@@ -160,6 +155,12 @@ export const shortcuts = {
   register: (accelerators: string[], channel: string) =>
     invoke<void>('shortcut.register', { shortcuts: accelerators, channel }),
   unregister: (accelerators: string[]) => invoke<void>('shortcut.unregister', { shortcuts: accelerators }),
+};
+
+/** Starting the program when the user signs in; the host grants it to the settings window only. */
+export const autostart = {
+  isEnabled: () => invoke<boolean>('autostart.is_enabled'),
+  set: (enabled: boolean) => invoke<void>('autostart.set', { enabled }),
 };
 
 /** The host's protected storage of the desktop token. */

@@ -54,6 +54,30 @@ std::string url_handler_entry(std::string_view name, std::string_view executable
   return entry;
 }
 
+std::string autostart_entry(std::string_view name, std::string_view icon,
+                            std::string_view executable) {
+  std::string entry = "[Desktop Entry]\nType=Application\nName=";
+  entry += escape_string_value(name);
+  entry += "\nIcon=" + escape_string_value(icon);
+  entry += "\nExec=" + exec_argument(executable);
+  entry += "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
+  return entry;
+}
+
+bool autostart_entry_active(std::string_view entry) {
+  bool in_main_group = false;
+  for (std::string_view raw : base::split(entry, '\n')) {
+    const std::string_view line = trimmed(raw);
+    if (line.starts_with('[')) {
+      in_main_group = line == "[Desktop Entry]";
+    } else if (in_main_group && line.starts_with("Hidden")) {
+      std::string_view rest = trimmed(line.substr(6));
+      if (rest.starts_with('=') && trimmed(rest.substr(1)) == "true") return false;
+    }
+  }
+  return true;
+}
+
 std::string with_default_application(std::string_view existing, std::string_view mime_type,
                                      std::string_view desktop_id) {
   const std::string line = std::string(mime_type) + "=" + std::string(desktop_id) + ";";

@@ -1,5 +1,5 @@
-// The files that register the program for a URL scheme on a Linux desktop: a desktop entry that
-// handles x-scheme-handler/<scheme>, and its line in mimeapps.list.
+// The desktop entries the program writes for itself on a Linux desktop: the one that handles
+// x-scheme-handler/<scheme> with its line in mimeapps.list, and the autostart entry.
 #pragma once
 
 #include <string>
@@ -14,6 +14,14 @@ std::string exec_argument(std::string_view path);
 
 std::string url_handler_entry(std::string_view name, std::string_view executable,
                               std::string_view scheme);
+
+// The XDG autostart entry that starts `executable` when the user signs in.
+std::string autostart_entry(std::string_view name, std::string_view icon,
+                            std::string_view executable);
+
+// Whether an autostart entry's text leaves it in force: the desktop skips an entry whose
+// [Desktop Entry] group says Hidden=true.
+bool autostart_entry_active(std::string_view entry);
 
 // `existing` with "<mime type>=<desktop id>;" as the default in [Default Applications]; every
 // other line and section stays as it was.

@@ -35,4 +35,10 @@ std::string os_error_text(DWORD error) {
   return to_utf8(description) + " (os error " + std::to_string(error) + ")";
 }
 
+std::wstring ordinary_path(std::wstring path) {
+  if (path.starts_with(LR"(\\?\UNC\)")) return LR"(\\)" + path.substr(8);
+  if (path.starts_with(LR"(\\?\)")) return path.substr(4);
+  return path;
+}
+
 }  // namespace lucidra::platform

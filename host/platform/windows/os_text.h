@@ -13,4 +13,8 @@ std::string to_utf8(std::wstring_view text);
 std::wstring to_wide(std::string_view text);
 std::string os_error_text(DWORD error);
 
+// The path without the extended-length prefix, as the shell starts programs:
+// "\\?\C:\x" is "C:\x", "\\?\UNC\h\s" is "\\h\s".
+std::wstring ordinary_path(std::wstring path);
+
 }  // namespace lucidra::platform

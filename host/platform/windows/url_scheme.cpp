@@ -22,13 +22,6 @@ bool is_scheme(std::string_view scheme) {
          std::all_of(scheme.begin() + 1, scheme.end(), later);
 }
 
-// The path without the extended-length prefix: "\\?\C:\x" is "C:\x", "\\?\UNC\h\s" is "\\h\s".
-std::wstring ordinary_path(std::wstring path) {
-  if (path.starts_with(LR"(\\?\UNC\)")) return LR"(\\)" + path.substr(8);
-  if (path.starts_with(LR"(\\?\)")) return path.substr(4);
-  return path;
-}
-
 std::expected<void, std::string> set_text(const std::wstring& key, const wchar_t* name,
                                           const std::wstring& data) {
   const auto bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));

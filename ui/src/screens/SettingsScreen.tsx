@@ -1,34 +1,17 @@
-import { useEffect, useState } from 'preact/hooks';
-import { appInfo, currentWindow } from '../bridge';
+import { currentWindow } from '../bridge';
 import { APP_VERSION } from '../buildSettings';
 import { useStore } from '../stores/useStore';
+import { AutostartChoice } from './AutostartChoice';
 import { PersonaOptions, shownPersona } from './PersonaOptions';
 import { ScreenFrame } from './ScreenFrame';
 import { useServices } from './services';
 import { usePersonaList } from './usePersonaList';
 
-/** The version the host reports; the build's own where the window may not ask (settings). */
-function useVersion(): string {
-  const [version, setVersion] = useState(APP_VERSION);
-  useEffect(() => {
-    let gone = false;
-    appInfo.version().then(
-      (reported) => !gone && typeof reported === 'string' && reported !== '' && setVersion(reported),
-      () => undefined,
-    );
-    return () => {
-      gone = true;
-    };
-  }, []);
-  return version;
-}
-
-/** The "/settings" route: the default persona and what the program is. */
+/** The "/settings" route: the default persona, starting at sign-in, and what the program is. */
 export function SettingsScreen() {
   const { app, personas } = useServices();
   const persona = useStore(app, (state) => state.persona);
   const { list } = usePersonaList(personas.settings, []);
-  const version = useVersion();
 
   return (
     <ScreenFrame title="Settings" action="Close" onAction={() => currentWindow.close().catch(() => undefined)}>
@@ -45,12 +28,13 @@ export function SettingsScreen() {
           <PersonaOptions list={list} />
         </select>
       </section>
+      <AutostartChoice />
       <section class="section">
         <h2 class="section-heading">About</h2>
         <div class="box info-box about">
           <p class="about-name">Lucidra Desktop</p>
           <p>Made by Brennoc</p>
-          <p>Version {version}</p>
+          <p>Version {APP_VERSION}</p>
         </div>
       </section>
     </ScreenFrame>
