@@ -223,6 +223,22 @@ void installer(const fs::path& setup) {
         "the uninstall entry names the version and the folder",
         registry_text(uninstall_key, L"InstallLocation"));
 
+  // As the updater runs it: over the installed program, which it starts again when done; here
+  // that start ends in the message about the missing runtime.
+  Started update = start(setup, L" /S /R /UPDATE /ARGS \"lucidra://auth/callback?code=1\"");
+  const bool updated = WaitForSingleObject(update.process.hProcess, 120'000) == WAIT_OBJECT_0;
+  GetExitCodeProcess(update.process.hProcess, &status);
+  read_written(update.error_read);
+  check(updated && status == 0, "the update install succeeds", std::to_string(status));
+  HWND restarted = nullptr;
+  for (int i = 0; i < 600 && !restarted; ++i) {
+    restarted = FindWindowW(L"#32770", L"Lucidra");
+    if (!restarted) Sleep(50);
+  }
+  check(restarted != nullptr, "with /R the installer starts the program");
+  if (restarted) PostMessageW(restarted, WM_COMMAND, IDOK, 0);
+  Sleep(500);
+
   // The uninstaller copies itself away and runs from there: wait for the folder to go.
   Started uninstall = start(folder / "uninstall.exe", L" /S");
   WaitForSingleObject(uninstall.process.hProcess, 60'000);
