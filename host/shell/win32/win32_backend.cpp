@@ -16,6 +16,7 @@ namespace {
 constexpr wchar_t kMessageClass[] = L"LucidraMessages";
 constexpr UINT kRunTask = WM_APP + 1;
 constexpr UINT kTrayEvent = WM_APP + 2;
+constexpr DWORD kEnvironmentTimeoutMs = 60'000;
 
 using EnvironmentDone =
     Handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
@@ -112,10 +113,20 @@ std::expected<void, std::string> Win32Backend::create_environment(const std::wst
   done->Release();
   if (FAILED(started))
     return std::unexpected("cannot start the WebView2 environment: " + hresult_text(started));
+  // A runtime that never answers must not hold the start for ever.
+  const ULONGLONG deadline = GetTickCount64() + kEnvironmentTimeoutMs;
   MSG message;
-  while (!outcome->done && GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+  while (!outcome->done) {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline)
+      return std::unexpected(std::string("the WebView2 environment did not start within 60 seconds"));
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) return std::unexpected(std::string("the program was asked to end"));
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
   }
   if (FAILED(outcome->status) || !outcome->environment)
     return std::unexpected("the WebView2 environment failed to start: " + hresult_text(outcome->status));
