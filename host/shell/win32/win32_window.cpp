@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "manifest/asset_server.h"
 #include "platform/url_opener.h"
