@@ -3,6 +3,7 @@ import { invoke } from './bridge';
 import { findTransport, idTransport, type WebViewMessages } from './bridgeTransport';
 
 // A WebView2 message port: what the page posts is kept; the test answers as the host would.
+// A page has one port for its life, and so do these tests.
 function fakeWebView() {
   const posted: { id: number; cmd: string; args: Record<string, unknown> }[] = [];
   const listeners: ((event: { data: unknown }) => void)[] = [];
@@ -14,47 +15,52 @@ function fakeWebView() {
   return { webview, posted, answer, listeners };
 }
 
+const port = fakeWebView();
+const { webview, posted, answer, listeners } = port;
+
 afterEach(() => {
   delete window.chrome;
   delete window.webkit;
+  posted.length = 0;
 });
 
 describe('id transport', () => {
   it('matches answers to calls by id, in any order, with results and error texts', async () => {
-    const { webview, posted, answer } = fakeWebView();
     const transport = idTransport(webview);
     const first = transport.postMessage({ cmd: 'app.version', args: {} });
     const second = transport.postMessage({ cmd: 'get_token', args: {} });
     const third = transport.postMessage({ cmd: 'window.hide', args: { x: 1 } });
-    expect(posted).toEqual([
-      { id: 1, cmd: 'app.version', args: {} },
-      { id: 2, cmd: 'get_token', args: {} },
-      { id: 3, cmd: 'window.hide', args: { x: 1 } },
+    expect(posted.map(({ cmd, args }) => ({ cmd, args }))).toEqual([
+      { cmd: 'app.version', args: {} },
+      { cmd: 'get_token', args: {} },
+      { cmd: 'window.hide', args: { x: 1 } },
     ]);
-    answer({ id: 3, error: 'Command window.hide not allowed by ACL' });
-    answer({ id: 2, ok: null });
-    answer({ id: 1, ok: '1.0.0' });
+    expect(new Set(posted.map((p) => p.id)).size).toBe(3);
+    answer({ id: posted[2].id, error: 'Command window.hide not allowed by ACL' });
+    answer({ id: posted[1].id, ok: null });
+    answer({ id: posted[0].id, ok: '1.0.0' });
     await expect(first).resolves.toBe('1.0.0');
     await expect(second).resolves.toBeNull();
     await expect(third).rejects.toBe('Command window.hide not allowed by ACL');
   });
 
   it('ignores messages that answer no waiting call', async () => {
-    const { webview, answer } = fakeWebView();
     const transport = idTransport(webview);
     const call = transport.postMessage({ cmd: 'app.version', args: {} });
-    for (const stray of [null, 'text', { ok: 1 }, { id: 'drag', ok: null }, { id: 99, ok: 1 }]) answer(stray);
-    answer({ id: 1, ok: 'first' });
-    answer({ id: 1, ok: 'again' });
+    const id = posted[0].id;
+    for (const stray of [null, 'text', { ok: 1 }, { id: 'drag', ok: null }, { id: id + 99, ok: 1 }]) answer(stray);
+    answer({ id, ok: 'first' });
+    answer({ id, ok: 'again' });
     await expect(call).resolves.toBe('first');
   });
 
-  it('rejects at once when the message cannot be posted, and keeps one listener per port', async () => {
-    const { webview, listeners } = fakeWebView();
+  it('rejects at once when the message cannot be posted, and keeps one listener', async () => {
+    const post = webview.postMessage;
     webview.postMessage = () => {
       throw new Error('could not be cloned');
     };
     await expect(idTransport(webview).postMessage({ cmd: 'x', args: {} })).rejects.toThrow('could not be cloned');
+    webview.postMessage = post;
     expect(idTransport(webview)).toBe(idTransport(webview));
     expect(listeners).toHaveLength(1);
   });
@@ -66,13 +72,11 @@ describe('choice of transport', () => {
     const handler = { postMessage: async () => 'webkit' };
     window.webkit = { messageHandlers: { lucidra: handler } };
     expect(findTransport()).toBe(handler);
-    const { webview } = fakeWebView();
     window.chrome = { webview };
     expect(findTransport()).toBe(idTransport(webview));
   });
 
   it('invoke works the same over the id transport', async () => {
-    const { webview, posted, answer } = fakeWebView();
     window.chrome = { webview };
     const version = invoke<string>('app.version');
     const refused = invoke('get_token');

@@ -17,44 +17,37 @@ declare global {
   }
 }
 
-interface Waiting {
-  resolve(value: unknown): void;
-  reject(reason: unknown): void;
+interface Answer {
+  id: unknown;
+  ok?: unknown;
+  error?: unknown;
 }
 
-// One transport per message port, so its answers are read by one listener.
-const idTransports = new WeakMap<WebViewMessages, HostTransport>();
+// A page has one message port for its life, and one transport reads its answers.
+let transport: HostTransport | undefined;
 
 export function idTransport(webview: WebViewMessages): HostTransport {
-  const known = idTransports.get(webview);
-  if (known) return known;
-  const waiting = new Map<number, Waiting>();
-  let nextId = 1;
+  if (transport) return transport;
+  // Only numbers are waited for: other ids and other messages find nothing.
+  const waiting = new Map<unknown, (answer: Answer) => void>();
+  let nextId = 0;
   webview.addEventListener('message', ({ data }) => {
-    if (!data || typeof data !== 'object' || !('id' in data)) return;
-    const answer = data as { id: unknown; ok?: unknown; error?: unknown };
-    if (typeof answer.id !== 'number') return;
-    const call = waiting.get(answer.id);
-    if (!call) return;
-    waiting.delete(answer.id);
-    if ('error' in answer) call.reject(answer.error);
-    else call.resolve(answer.ok);
+    waiting.get((data as Answer | null)?.id)?.(data as Answer);
   });
-  const transport: HostTransport = {
+  return (transport = {
     postMessage: (message) =>
       new Promise((resolve, reject) => {
-        const id = nextId++;
-        waiting.set(id, { resolve, reject });
-        try {
-          webview.postMessage({ id, ...message });
-        } catch (error) {
+        const id = ++nextId;
+        // A message that cannot be posted throws here and rejects; the answer to one that is
+        // posted comes later, from the loop, so waiting starts after the post.
+        webview.postMessage({ id, ...message });
+        waiting.set(id, (answer) => {
           waiting.delete(id);
-          reject(error);
-        }
+          if ('error' in answer) reject(answer.error);
+          else resolve(answer.ok);
+        });
       }),
-  };
-  idTransports.set(webview, transport);
-  return transport;
+  });
 }
 
 /** The transport the page finds: WebView2's messages, else WebKit's handler, else none. */
