@@ -124,9 +124,12 @@ std::string quoted(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 8)
+  if (argc != 8 && argc != 9)
     fail("usage: asset_packer <ui-build-dir> <icons-dir> <served_set.json> <service-origin> "
-         "<connect-extra> <frame> <output.cpp>");
+         "<connect-extra> <frame> <output.cpp> [brotli|stored]");
+  // "stored" keeps the bytes as they are, for a program built without a Brotli decoder.
+  const std::string encoding = argc == 9 ? argv[8] : "brotli";
+  if (encoding != "brotli" && encoding != "stored") fail("unknown encoding " + encoding);
   if (sodium_init() < 0) fail("libsodium failed to start");
   const fs::path dir = argv[1];
   const auto served_set = nlohmann::json::parse(read_file(argv[3]), nullptr, false);
@@ -150,7 +153,7 @@ int main(int argc, char** argv) {
     const std::string bytes = read_file(files[i]);
     const std::string key = "/" + fs::relative(files[i], dir).generic_string();
     const std::string var = "asset_" + std::to_string(i);
-    write_bytes(o, var, compress(bytes));
+    write_bytes(o, var, encoding == "stored" ? bytes : compress(bytes));
     entries << "    {" << quoted(key) << ", " << quoted(content_type(served_set, files[i])) << ", "
             << var;
     if (files[i].extension() == ".html") {

@@ -1,10 +1,7 @@
 #include "manifest/asset_server.h"
 
-#include <brotli/decode.h>
-
-#include <array>
-
 #include "base/utf8.h"
+#include "manifest/asset_body.h"
 
 namespace lucidra::manifest {
 namespace {
@@ -14,26 +11,6 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-std::expected<std::string, std::string> decompress(std::span<const std::uint8_t> in) {
-  BrotliDecoderState* st = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
-  if (!st) return std::unexpected(std::string("cannot create a Brotli decoder"));
-  std::string out;
-  std::array<std::uint8_t, 16384> buf;
-  const std::uint8_t* next_in = in.data();
-  std::size_t avail_in = in.size();
-  BrotliDecoderResult r;
-  do {
-    std::uint8_t* next_out = buf.data();
-    std::size_t avail_out = buf.size();
-    r = BrotliDecoderDecompressStream(st, &avail_in, &next_in, &avail_out, &next_out, nullptr);
-    out.append(reinterpret_cast<const char*>(buf.data()), buf.size() - avail_out);
-  } while (r == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
-  BrotliDecoderDestroyInstance(st);
-  if (r != BROTLI_DECODER_RESULT_SUCCESS)
-    return std::unexpected(std::string("asset data is corrupt"));
-  return out;
 }
 
 }  // namespace
@@ -68,7 +45,7 @@ std::expected<AssetResponse, std::string> serve_asset(const AssetSet& set, std::
   }
   if (!entry) return std::unexpected(std::string("asset not found"));
 
-  auto body = decompress(entry->compressed);
+  auto body = unpack_asset_body(entry->compressed);
   if (!body) return std::unexpected(body.error());
 
   AssetResponse response{std::move(*body), std::string(entry->content_type), std::nullopt};

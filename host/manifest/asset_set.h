@@ -1,4 +1,5 @@
-// The UI's files as compiled into the executable: Brotli-compressed bytes per path, each HTML
+// The UI's files as compiled into the executable: Brotli-compressed bytes per path (stored as
+// they are in the Windows build, which has no Brotli decoder; see asset_body.h), each HTML
 // page with its final content security policy, and the order in which a request path is looked
 // up. The asset packer writes it from the UI build and served_set.json.
 #pragma once

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The host's folders are layers; a file includes only its own folder and the layers below it.
-# From the bottom: base, platform, settings and updater, manifest, shell, shell/gtk, then the
+# From the bottom: base, platform, settings and updater, manifest, shell, shell/gtk and shell/win32, then the
 # program's assembly in host/ itself. Prints every include that runs back up.
 set -eu
 host=${1:?usage: include_layers.sh HOST_DIR}
@@ -12,13 +12,13 @@ layer() {
     platform/*) echo 1 ;;
     settings/*|updater/*) echo 2 ;;
     manifest/*) echo 3 ;;
-    shell/gtk/*) echo 5 ;;
+    shell/gtk/*|shell/win32/*) echo 5 ;;
     shell/*) echo 4 ;;
     *) echo 6 ;;
   esac
 }
 
-folder() { case "$1" in shell/gtk/*) echo shell/gtk ;; */*) echo "${1%%/*}" ;; *) echo . ;; esac; }
+folder() { case "$1" in shell/gtk/*) echo shell/gtk ;; shell/win32/*) echo shell/win32 ;; */*) echo "${1%%/*}" ;; *) echo . ;; esac; }
 
 bad=0
 for file in $(find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort); do

@@ -1,10 +1,12 @@
 // The Windows layer on a real Win32 API (wine in CI): the roaming app-data folder with the
-// settings file round trip in it, the Credential Manager token store and the autostart value.
+// settings file round trip in it, the removal of stale temporaries, the Credential Manager
+// token store and the autostart value.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -120,6 +122,43 @@ void pipe_is_not_read() {
         "a named pipe is refused at once", content ? "read succeeded" : content.error());
 }
 
+// Temporaries of writes killed part way are removed by the next write; one that a live write
+// holds open, and files that only look alike, stay.
+void stale_temporaries() {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "lucidra-stale";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path path = folder / "config.json";
+  auto touch = [&](const char* name) {
+    HANDLE file = CreateFileW((folder / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CloseHandle(file);
+  };
+  for (const char* name : {".config.json.4242.tmp", ".config.json.7.tmp", ".config.json.x1.tmp",
+                           ".other.json.4242.tmp", "config.json.4242.tmp"})
+    touch(name);
+  HANDLE live = CreateFileW((folder / ".config.json.31337.tmp").c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, 0, nullptr);
+  auto written = lucidra::platform::replace_file(path, "{}");
+  check(written.has_value(), "a write beside stale temporaries succeeds", written ? "" : written.error());
+  auto names = [&] {
+    std::set<std::string> sorted;  // the directory lists in no fixed order
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      sorted.insert(entry.path().filename().string());
+    std::string text;
+    for (const auto& name : sorted) text += name + " ";
+    return text;
+  };
+  std::string left = names();
+  check(left == ".config.json.31337.tmp .config.json.x1.tmp .other.json.4242.tmp config.json "
+                "config.json.4242.tmp ",
+        "only the stale temporaries of this file are removed", left);
+  CloseHandle(live);
+  written = lucidra::platform::replace_file(path, "{}");
+  left = names();
+  check(left.find(".31337.") == std::string::npos, "the next write removes the one left over", left);
+  std::filesystem::remove_all(folder);
+}
+
 void token_round_trip() {
   auto store = lucidra::platform::make_token_store("com.brennoc.lucidra-desktop.test");
   auto removed = remove(*store);
@@ -194,6 +233,7 @@ int main() {
   app_data_folder();
   settings_round_trip();
   pipe_is_not_read();
+  stale_temporaries();
   token_round_trip();
   autostart_round_trip();
   std::printf("%d failure(s)\n", failures);

@@ -1,12 +1,13 @@
-// The page's side of the host bridge; nothing else in the UI touches its globals.
+// The page's side of the host bridge; only it and bridgeTransport.ts touch the bridge's globals.
 //
-// Calls go out through window.webkit.messageHandlers.lucidra.postMessage({ cmd, args }), which
+// Calls go out as { cmd, args } through the transport the page finds (bridgeTransport.ts), which
 // resolves with the JSON result or rejects with the host's error text. The host delivers
 // events and channel messages by calling window.__lucidra.receive(message), with
 // { event, payload } for an event and { channel, payload } for a message on a channel that the
 // page passed to a command (a string id, which the host passes back unchanged).
 
 import { unsendableArgs } from './bridgeArgs';
+import { findTransport } from './bridgeTransport';
 
 export type HostMessage = { event: string; payload?: unknown } | { channel: string; payload?: unknown };
 
@@ -76,7 +77,7 @@ function errorText(error: unknown): string {
 
 /** Sends a command to the host. Rejects with the host's error text (a string). */
 export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
-  const handler = window.webkit?.messageHandlers?.lucidra;
+  const handler = findTransport();
   if (!handler) throw 'The host bridge is not available';
   // Arguments that cannot make the trip would leave the call waiting for ever.
   const unsendable = unsendableArgs(cmd, args);

@@ -28,7 +28,6 @@ class Handle {
 
 std::unexpected<std::string> last_error() { return std::unexpected(os_error_text(GetLastError())); }
 
-
 // The kind of a file that is not a regular one, or nothing when it is regular.
 std::optional<std::string_view> irregular_kind(HANDLE file) {
   switch (GetFileType(file)) {
@@ -42,6 +41,25 @@ std::optional<std::string_view> irregular_kind(HANDLE file) {
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     return "a folder";
   return std::nullopt;
+}
+
+// A write that was killed part way leaves its temporary file ".<name>.<pid>.tmp" behind; the
+// next write removes such files, so at most one can ever be left. A file that another write
+// still has open cannot be deleted and stays.
+void remove_stale_temporaries(const std::filesystem::path& path) {
+  const std::wstring prefix = L"." + path.filename().wstring() + L".";
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((path.parent_path() / (prefix + L"*.tmp")).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name.size() <= prefix.size() + 4 || !name.starts_with(prefix) || !name.ends_with(L".tmp"))
+      continue;
+    const std::wstring_view pid = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    if (pid.find_first_not_of(L"0123456789") != std::wstring_view::npos) continue;
+    DeleteFileW((path.parent_path() / std::wstring(name)).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }
 
 }  // namespace
@@ -69,6 +87,7 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
 
 std::expected<void, std::string> replace_file(const std::filesystem::path& path,
                                               std::string_view content) {
+  remove_stale_temporaries(path);
   auto temp = path.parent_path() / (L"." + path.filename().wstring() + L"." +
                                     std::to_wstring(GetCurrentProcessId()) + L".tmp");
   Handle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

@@ -1,0 +1,23 @@
+// The start-up steps every platform's program shares.
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "manifest/context.h"
+
+namespace lucidra {
+
+namespace shell {
+class Shell;
+}
+
+// Builds the generated context on a thread with a large stack; a failure is fatal.
+manifest::AppContext build_context_on_large_stack();
+
+// The set-up hook, called once the panel exists: the tray (its failure stops the start), the
+// URL scheme for this executable, then the panel shown and focused. The last two are comfort
+// only, so their failures are ignored.
+std::expected<void, std::string> setup(shell::Shell& shell);
+
+}  // namespace lucidra
