@@ -5,19 +5,11 @@
 #include "app_start.h"
 #include "autostart_commands.h"
 #include "base/fatal.h"
-#include "deep_link.h"
 #include "host_commands.h"
-#include "platform/shortcut_grabber.h"
 #include "platform/token_store.h"
-#include "shell/clipboard_service.h"
-#include "shell/deep_link_service.h"
 #include "shell/gtk/automation.h"
 #include "shell/gtk/gtk_backend.h"
-#include "shell/opener_service.h"
-#include "shell/process_service.h"
 #include "shell/shell.h"
-#include "shell/shortcut_service.h"
-#include "shell/single_instance_service.h"
 #include "shell/updater_service.h"
 #include "updater/this_build.h"
 
@@ -26,15 +18,9 @@ namespace lucidra {
 void run() {
   shell::ShellBuilder builder;
   // The shell initialises the services in this order, before any window exists.
-  builder
-      .service(std::make_unique<shell::DeepLinkService>())
-      .service(std::make_unique<shell::SingleInstanceService>(on_second_instance))
-      .service(std::make_unique<shell::ShortcutService>(platform::make_shortcut_grabber))
-      .service(std::make_unique<shell::ClipboardService>())
-      .service(std::make_unique<shell::ProcessService>())
-      .service(std::make_unique<shell::OpenerService>())
-      .service(std::make_unique<shell::UpdaterService>(updater::this_build_settings(),
-                                                       updater::own_file_installer()));
+  add_common_services(builder);
+  builder.service(std::make_unique<shell::UpdaterService>(updater::this_build_settings(),
+                                                          updater::own_file_installer()));
   builder.setup(setup);
 
   manifest::AppContext context = build_context_on_large_stack();

@@ -1,12 +1,21 @@
 #include "app_start.h"
 
+#include <memory>
 #include <optional>
 
 #include "base/fatal.h"
+#include "deep_link.h"
 #include "platform/executable_file.h"
+#include "platform/shortcut_grabber.h"
 #include "platform/thread.h"
 #include "platform/url_scheme.h"
+#include "shell/clipboard_service.h"
+#include "shell/deep_link_service.h"
+#include "shell/opener_service.h"
+#include "shell/process_service.h"
 #include "shell/shell.h"
+#include "shell/shortcut_service.h"
+#include "shell/single_instance_service.h"
 #include "shell/tray_menu.h"
 #include "shell/window.h"
 
@@ -19,6 +28,16 @@ namespace {
 constexpr std::size_t context_stack_bytes = 8 * 1024 * 1024;
 
 }  // namespace
+
+void add_common_services(shell::ShellBuilder& builder) {
+  builder
+      .service(std::make_unique<shell::DeepLinkService>())
+      .service(std::make_unique<shell::SingleInstanceService>(on_second_instance))
+      .service(std::make_unique<shell::ShortcutService>(platform::make_shortcut_grabber))
+      .service(std::make_unique<shell::ClipboardService>())
+      .service(std::make_unique<shell::ProcessService>())
+      .service(std::make_unique<shell::OpenerService>());
+}
 
 manifest::AppContext build_context_on_large_stack() {
   std::optional<std::expected<manifest::AppContext, std::string>> built;

@@ -9,20 +9,12 @@
 #include "app_start.h"
 #include "autostart_commands.h"
 #include "base/fatal.h"
-#include "deep_link.h"
 #include "host_commands.h"
 #include "platform/executable_file.h"
-#include "platform/shortcut_grabber.h"
 #include "platform/token_store.h"
 #include "platform/url_scheme.h"
 #include "platform/windows/os_text.h"
-#include "shell/clipboard_service.h"
-#include "shell/deep_link_service.h"
-#include "shell/opener_service.h"
-#include "shell/process_service.h"
 #include "shell/shell.h"
-#include "shell/shortcut_service.h"
-#include "shell/single_instance_service.h"
 #include "shell/win32/webview2_runtime.h"
 #include "shell/win32/win32_backend.h"
 
@@ -45,13 +37,7 @@ namespace {
 void run() {
   shell::ShellBuilder builder;
   // The shell initialises the services in this order, before any window exists.
-  builder
-      .service(std::make_unique<shell::DeepLinkService>())
-      .service(std::make_unique<shell::SingleInstanceService>(on_second_instance))
-      .service(std::make_unique<shell::ShortcutService>(platform::make_shortcut_grabber))
-      .service(std::make_unique<shell::ClipboardService>())
-      .service(std::make_unique<shell::ProcessService>())
-      .service(std::make_unique<shell::OpenerService>());
+  add_common_services(builder);
   builder.setup(setup);
 
   manifest::AppContext context = build_context_on_large_stack();

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "manifest/asset_server.h"
+#include "shell/drag_region_script.h"
 #include "shell/gtk/automation.h"
-#include "shell/gtk/drag_region.h"
 #include "shell/gtk/navigation_lock.h"
 #include "shell/gtk/ui_origin.h"
 
@@ -29,6 +29,15 @@ GPtr<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free> quiet_m
   webkit_memory_pressure_settings_set_poll_interval(settings.get(), 60.0);
   webkit_website_data_manager_set_memory_pressure_settings(settings.get());
   return settings;
+}
+
+// The drag script posts through the page's bridge handler; its answer is of no interest.
+const std::string& drag_script() {
+  static const std::string script = drag_region_script(
+      "    const bridge = window.webkit && window.webkit.messageHandlers && "
+      "window.webkit.messageHandlers.lucidra;\n"
+      "    if (bridge) bridge.postMessage({ cmd, args: {} }).catch(() => {});");
+  return script;
 }
 
 }  // namespace
@@ -57,7 +66,7 @@ WebContext::WebContext(const manifest::AppContext& app) : app_(app) {
 WebKitWebView* WebContext::create_web_view() {
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   GPtr<WebKitUserScript, webkit_user_script_unref> drag(webkit_user_script_new(
-      drag_region_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      drag_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   webkit_user_content_manager_add_script(content.get(), drag.get());
 

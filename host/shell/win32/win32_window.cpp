@@ -9,7 +9,7 @@
 #include "platform/url_opener.h"
 #include "platform/windows/os_text.h"
 #include "shell/address_rule.h"
-#include "shell/win32/drag_region.h"
+#include "shell/drag_region_script.h"
 #include "shell/win32/id_transport.h"
 #include "shell/win32/ui_origin.h"
 
@@ -176,7 +176,11 @@ void WebViewWindow::attach(ICoreWebView2Controller* controller) {
     settings->put_IsZoomControlEnabled(FALSE);
     settings->put_AreHostObjectsAllowed(FALSE);
   }
-  view_->AddScriptToExecuteOnDocumentCreated(to_wide(drag_region_script()).c_str(), nullptr);
+  // The replies carry the id "drag", which the page's bridge ignores.
+  static const std::wstring drag = to_wide(drag_region_script(
+      "    const webview = window.chrome && window.chrome.webview;\n"
+      "    if (webview) webview.postMessage({ id: \"drag\", cmd, args: {} });"));
+  view_->AddScriptToExecuteOnDocumentCreated(drag.c_str(), nullptr);
   connect_events();
   fit_to_window();
   view_->Navigate(to_wide(std::string(ui_origin) + "/" + page_).c_str());

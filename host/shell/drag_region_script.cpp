@@ -1,14 +1,16 @@
-#include "shell/gtk/drag_region.h"
+#include "shell/drag_region_script.h"
 
-namespace lucidra::shell::gtk {
+namespace lucidra::shell {
 
-const char* drag_region_script() {
+std::string drag_region_script(std::string_view send_body) {
   // Only the pressed element itself counts, not its ancestors: a button inside a marked header
-  // stays a button.
-  return R"JS((() => {
+  // stays a button. Only the top frame moves the window.
+  std::string script = R"JS((() => {
+  if (window.top !== window) return;
   const send = (cmd) => {
-    const bridge = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lucidra;
-    if (bridge) bridge.postMessage({ cmd, args: {} }).catch(() => {});
+)JS";
+  script += send_body;
+  script += R"JS(
   };
   document.addEventListener("mousedown", (event) => {
     const target = event.target;
@@ -21,6 +23,7 @@ const char* drag_region_script() {
     send(event.detail === 1 ? "window.start_dragging" : "window.toggle_maximize");
   }, true);
 })();)JS";
+  return script;
 }
 
-}  // namespace lucidra::shell::gtk
+}  // namespace lucidra::shell
