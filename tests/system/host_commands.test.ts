@@ -82,10 +82,11 @@ test("the page's bridge refuses arguments that cannot be sent at once, and stays
       compilerOptions: { module: ts.ModuleKind.CommonJS, target: ts.ScriptTarget.ES2022 },
     }).outputText;
   await program.driver.execute(
-    `const bridgeArgs = {};
-     (function (exports) { ${compile('bridgeArgs.ts')} })(bridgeArgs);
+    `const modules = { './bridgeArgs': {}, './bridgeTransport': {} };
+     (function (exports) { ${compile('bridgeArgs.ts')} })(modules['./bridgeArgs']);
+     (function (exports) { ${compile('bridgeTransport.ts')} })(modules['./bridgeTransport']);
      const bridge = {};
-     (function (exports, require) { ${compile('bridge.ts')} })(bridge, () => bridgeArgs);
+     (function (exports, require) { ${compile('bridge.ts')} })(bridge, (name) => modules[name]);
      window.__pageInvoke = bridge.invoke;`,
   );
   const outcomes = await program.driver.executeAsync<Array<{ ok: boolean; value?: unknown; error?: string }>>(

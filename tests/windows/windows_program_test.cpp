@@ -141,7 +141,8 @@ std::string registry_text(const std::wstring& key, const wchar_t* name) {
 void start_without_runtime(const fs::path& program, const char* what, const std::string& reason) {
   Started started = start(program, L"");
   Dialog dialog;
-  for (int i = 0; i < 600 && !dialog.hwnd; ++i) {
+  // The box's window exists a moment before its title and text are set.
+  for (int i = 0; i < 600 && (!dialog.hwnd || dialog.title.empty() || dialog.text.empty()); ++i) {
     if (WaitForSingleObject(started.process.hProcess, 0) == WAIT_OBJECT_0) break;
     Sleep(50);
     dialog = find_message_box(started.process.dwProcessId);
