@@ -73,11 +73,18 @@ try {
       samples.push(privateKiB(pid));
     }
     const s = slope(samples);
-    console.log(`${label.padEnd(20)} ${(samples[0] / 1024).toFixed(1)} MiB -> ${(samples.at(-1)! / 1024).toFixed(1)} MiB over ${rounds * 1000}; slope ${s.toFixed(1)} KiB per 1,000`);
+    const late = slope(samples.slice(Math.floor(samples.length / 2)));
+    console.log(`${label.padEnd(20)} ${(samples[0] / 1024).toFixed(1)} MiB -> ${(samples.at(-1)! / 1024).toFixed(1)} MiB over ${rounds * 1000}; slope ${s.toFixed(1)} KiB per 1,000 (second half: ${late.toFixed(1)})`);
+    console.log(`${''.padEnd(20)} samples (KiB): ${samples.join(' ')}`);
   };
 
   console.log('host private memory (Private_Clean + Private_Dirty), after a warm-up of 1,000 each');
   await series('shortcut presses', press);
+  // The same with the panel hidden: no key reaches the page, only the grabbed shortcut.
+  await program.driver.executeAsync(
+    `window.webkit.messageHandlers.lucidra.postMessage({ cmd: 'window.hide', args: {} }).then(arguments[0], arguments[0]);`,
+  );
+  await series('presses, hidden', press);
   await series('bridge calls', calls);
   console.log(`events delivered: ${await events()}`);
   console.log('goal: a slope under 50 KiB per 1,000');
