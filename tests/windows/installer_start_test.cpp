@@ -14,18 +14,11 @@
 
 #include "platform/windows/os_text.h"
 #include "updater/installer_command.h"
+#include "wine_check.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int failures = 0;
-
-void check(bool ok, const char* what, const std::string& detail = {}) {
-  std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ",
-              detail.c_str());
-  if (!ok) ++failures;
-}
 
 // In the child: hand over to the installer the parent named, as the updater does.
 int hand_over(const std::wstring& installer) {
@@ -100,6 +93,5 @@ int main() {
   if (GetEnvironmentVariableW(L"LUCIDRA_TEST_INSTALLER", installer, MAX_PATH))
     return hand_over(installer);
   installer_start();
-  std::printf("%d failure(s)\n", failures);
-  return failures == 0 ? 0 : 1;
+  return finish();
 }

@@ -18,6 +18,7 @@
 #include "platform/single_instance.h"
 #include "platform/url_scheme.h"
 #include "platform/windows/os_text.h"
+#include "wine_check.h"
 
 namespace {
 
@@ -27,14 +28,6 @@ using lucidra::platform::to_utf8;
 constexpr char kIdentifier[] = "com.brennoc.lucidra-desktop";
 constexpr int kExitRunning = 10, kExitIndependent = 11, kExitError = 12, kExitNoWindow = 13;
 constexpr int kExitLaunchFailed = -1, kExitHung = -2;
-
-int failures = 0;
-
-void check(bool ok, const char* what, const std::string& detail = {}) {
-  std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ",
-              detail.c_str());
-  if (!ok) ++failures;
-}
 
 int second_launch(const std::string& identifier) {
   const auto text = lucidra::platform::handoff_text(lucidra::platform::current_directory_text(),
@@ -295,8 +288,7 @@ int run_all() {
   unreachable_owner(relay);
   released(relay, std::move(claim->guard));
   scheme_registration();
-  std::printf("%d failure(s)\n", failures);
-  return failures == 0 ? 0 : 1;
+  return finish();
 }
 
 }  // namespace

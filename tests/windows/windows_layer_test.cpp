@@ -16,16 +16,9 @@
 #include "platform/file_io.h"
 #include "platform/token_store.h"
 #include "platform/windows/os_text.h"
+#include "wine_check.h"
 
 namespace {
-
-int failures = 0;
-
-void check(bool ok, const char* what, const std::string& detail = {}) {
-  std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ",
-              detail.c_str());
-  if (!ok) ++failures;
-}
 
 void app_data_folder() {
   auto folder = lucidra::platform::roaming_app_data_dir();
@@ -236,6 +229,5 @@ int main() {
   stale_temporaries();
   token_round_trip();
   autostart_round_trip();
-  std::printf("%d failure(s)\n", failures);
-  return failures == 0 ? 0 : 1;
+  return finish();
 }

@@ -7,18 +7,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "wine_check.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int failures = 0;
-
-void check(bool ok, const char* what, const std::string& detail = {}) {
-  std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ",
-              detail.c_str());
-  if (!ok) ++failures;
-}
 
 std::string utf8(const std::wstring& text) {
   if (text.empty()) return {};
@@ -263,6 +256,5 @@ int main(int argc, char** argv) {
     std::printf("usage: windows_program_test <program.exe> | --installer <setup.exe>\n");
     return 2;
   }
-  std::printf("%d failure(s)\n", failures);
-  return failures == 0 ? 0 : 1;
+  return finish();
 }

@@ -14,16 +14,9 @@
 #include "shell/address_rule.h"
 #include "shell/win32/win32_clipboard.h"
 #include "shell/win32/win32_tray.h"
+#include "wine_check.h"
 
 namespace {
-
-int failures = 0;
-
-void check(bool ok, const char* what, const std::string& detail = {}) {
-  std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ",
-              detail.c_str());
-  if (!ok) ++failures;
-}
 
 constexpr UINT kTrayEvent = WM_APP + 2;
 
@@ -185,6 +178,5 @@ int main() {
   clipboard(owner);
   shortcut();
   address_rule();
-  std::printf("%d failure(s)\n", failures);
-  return failures == 0 ? 0 : 1;
+  return finish();
 }
