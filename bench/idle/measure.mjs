@@ -6,8 +6,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-const [floorExe, programExe, secondsArg] = process.argv.slice(2);
-const seconds = Number(secondsArg ?? 60);
+const [floorExe, programExe, secondsArg, settleArg] = process.argv.slice(2);
+const seconds = Number(secondsArg ?? 240);
+const settle = Number(settleArg ?? 60);
+const bucketSeconds = 30;
 
 function children(pid) {
   try {
@@ -106,7 +108,7 @@ await sleep(1000);
 execFileSync('xdotool', ['key', 'Escape'], { env: program.env });
 for (let i = 0; i < 50 && visiblePanels(program.env); i++) await sleep(100);
 if (visiblePanels(program.env)) throw new Error('the panel did not hide');
-await sleep(30000); // let start-up work (page scripts, first collections) settle
+await sleep(settle * 1000); // let start-up work (page scripts, first collections) settle
 
 // Sampled every second, so that short-lived threads (thread pools) are counted too: a thread
 // first seen during the interval counts with all its switches.
@@ -114,7 +116,8 @@ const roots = [floor, program];
 const seen = roots.map(() => new Map()); // pid -> { name, threads: Map(tid -> count) }
 const wakeups = roots.map(() => new Map()); // process name -> switches during the interval
 const byThread = roots.map(() => new Map()); // "process/thread" -> switches during the interval
-const sample = (counting) => {
+const buckets = roots.map(() => []); // switches in each half minute, to show how the rate decays
+const sample = (counting, second) => {
   roots.forEach((root, i) => {
     for (const { pid, name } of tree(root.child.pid)) {
       const known = seen[i].get(pid);
@@ -128,6 +131,8 @@ const sample = (counting) => {
           byThread[i].set(key, (byThread[i].get(key) ?? 0) + d);
         }
         wakeups[i].set(name, (wakeups[i].get(name) ?? 0) + delta);
+        const b = Math.floor(second / bucketSeconds);
+        buckets[i][b] = (buckets[i][b] ?? 0) + delta;
       }
       seen[i].set(pid, { name, threads: now });
     }
@@ -136,15 +141,20 @@ const sample = (counting) => {
 sample(false);
 for (let s = 0; s < seconds; s++) {
   await sleep(1000);
-  sample(true);
+  sample(true, s);
 }
 
-console.log(`idle and hidden for ${seconds} s: wake-ups per second (context switches of all threads)`);
+console.log(`idle and hidden for ${seconds} s after ${settle} s: wake-ups per second (context switches of all threads)`);
 for (const [i, label] of ['bare window', 'program'].entries()) {
   const rows = [...wakeups[i]].map(([name, n]) => `${name} ${(n / seconds).toFixed(2)}`);
   const sum = [...wakeups[i].values()].reduce((a, b) => a + b, 0) / seconds;
   console.log(`  ${label.padEnd(12)} ${sum.toFixed(2)} in all   (${rows.join(', ')})`);
   const busiest = [...byThread[i]].filter(([, n]) => n > 0).sort((a, b) => b[1] - a[1]).slice(0, 6);
+  const halves = buckets[i].map((n, b) => {
+    const span = Math.min(bucketSeconds, seconds - b * bucketSeconds);
+    return `${settle + b * bucketSeconds}s ${(n / span).toFixed(2)}`;
+  });
+  console.log(`    by half minute after hiding: ${halves.join(', ')}`);
   console.log(`    busiest threads: ${busiest.map(([t, n]) => `${t} ${(n / seconds).toFixed(2)}`).join(', ')}`);
 }
 console.log('goal: the program at most 0.3 a second in all');
