@@ -67,7 +67,7 @@ std::set<std::size_t> mend_unpaired_surrogates(std::string& text) {
 
 }  // namespace
 
-nlohmann::json read_bridge_message(std::string_view text) {
+nlohmann::json read_bridge_message(std::string_view text, std::string_view call_id) {
   using json = nlohmann::json;
   std::string mended_text(text);
   const std::set<std::size_t> mended = mend_unpaired_surrogates(mended_text);
@@ -102,8 +102,9 @@ nlohmann::json read_bridge_message(std::string_view text) {
   if (!value.is_object()) return value;
 
   json message = json::object();
-  for (const char* member : {"cmd", "args"})
-    if (auto it = value.find(member); it != value.end()) message[member] = std::move(*it);
+  for (std::string_view member : {std::string_view("cmd"), std::string_view("args"), call_id})
+    if (auto it = value.find(member); !member.empty() && it != value.end())
+      message[std::string(member)] = std::move(*it);
   if (!unreadable.empty()) message[kUnreadableArgs] = std::move(unreadable);
   return message;
 }

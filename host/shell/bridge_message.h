@@ -19,7 +19,8 @@ inline constexpr const char* kUnreadableArgs = "unreadable_args";
 
 // The message as {cmd, args} (the members the page gave, nothing else), plus kUnreadableArgs
 // when an argument held an unpaired surrogate; a discarded value when the text is no JSON or an
-// unpaired surrogate sits outside an argument's value.
-nlohmann::json read_bridge_message(std::string_view text);
+// unpaired surrogate sits outside an argument's value. A transport that numbers its calls names
+// its id member in `call_id`, which is then kept as well.
+nlohmann::json read_bridge_message(std::string_view text, std::string_view call_id = {});
 
 }  // namespace lucidra::shell

@@ -1,9 +1,11 @@
 #include "shell/win32/id_transport.h"
 
+#include "shell/bridge_message.h"
+
 namespace lucidra::shell::win32 {
 
 std::expected<IdCall, std::string> decode_call(std::string_view json_text) {
-  auto message = nlohmann::json::parse(json_text, nullptr, false);
+  auto message = read_bridge_message(json_text, "id");
   if (!message.is_object()) return std::unexpected(std::string("the message is not a JSON object"));
   auto id = message.find("id");
   if (id == message.end() || !(id->is_number() || id->is_string()))

@@ -19,7 +19,8 @@ struct IdCall {
 };
 
 // Fails when the text is not a JSON object with a number or string "id": such a call cannot
-// be answered.
+// be answered. The message is read as the other transport's is, so an argument holding a cut
+// character is named to the router rather than refusing the call.
 std::expected<IdCall, std::string> decode_call(std::string_view json_text);
 
 std::string encode_reply(const nlohmann::json& id, const CommandResult& result);

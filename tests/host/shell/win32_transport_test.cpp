@@ -1,6 +1,7 @@
 // The pure parts of the Win32 backend: the id transport of the bridge and the UI origin.
 #include <gtest/gtest.h>
 
+#include "shell/bridge_message.h"
 #include "shell/win32/id_transport.h"
 #include "shell/win32/ui_origin.h"
 
@@ -20,6 +21,16 @@ TEST(IdTransport, DecodesACallAndKeepsItsIdApart) {
   auto bare = decode_call(R"({"id":1})");
   ASSERT_TRUE(bare);
   EXPECT_EQ(bare->message, nlohmann::json::object());
+}
+
+TEST(IdTransport, NamesAnArgumentHoldingACutCharacter) {
+  auto call = decode_call(R"({"id":9,"cmd":"save_config","args":{"config":"a\ud83d"}})");
+  ASSERT_TRUE(call) << call.error();
+  EXPECT_EQ(call->id, 9);
+  EXPECT_EQ(call->message["cmd"], "save_config");
+  EXPECT_TRUE(call->message[kUnreadableArgs].contains("config"));
+  // A cut character in the id itself leaves nothing to answer to.
+  EXPECT_FALSE(decode_call(R"({"id":"\ud83d","cmd":"x","args":{}})"));
 }
 
 TEST(IdTransport, RefusesWhatCannotBeAnswered) {
