@@ -1,12 +1,14 @@
 // Private memory of the host process under repetition: global-shortcut presses through the
 // whole path (key grab, delivery into the page, three bridge calls per event) and plain bridge
-// calls, each after a warm-up, sampled every 1,000 and fitted to a line.
+// calls, each after a warm-up, sampled every 1,000 and fitted to a line. The same presses into
+// a bare WebKitGTK window with the focus tell the engine's own share from the program's.
 import fs from 'node:fs';
 import { startDisplay } from '../../tests/system/harness/display.ts';
 import { Program } from '../../tests/system/harness/program.ts';
-import { run } from '../../tests/system/harness/processes.ts';
+import { run, start, stop, waitFor } from '../../tests/system/harness/processes.ts';
 
-const rounds = Number(process.argv[2] ?? 10);
+const floorExe = process.argv[2];
+const rounds = Number(process.argv[3] ?? 10);
 const SHORTCUT = 'Ctrl+Shift+B';
 
 function privateKiB(pid: number): number {
@@ -32,6 +34,7 @@ function slope(samples: number[]): number {
 const display = await startDisplay();
 const program = await Program.launch(display);
 const pid = program.process.child.pid!;
+let floor: ReturnType<typeof start> | undefined;
 try {
   // Each shortcut event makes the page ask three things of the host, as the panel does.
   const registered = await program.driver.executeAsync<string>(`
@@ -65,30 +68,42 @@ try {
           await window.webkit.messageHandlers.lucidra.postMessage({ cmd: 'get_config', args: {} });
       })().then(done, done);`, count);
 
-  const series = async (label: string, step: (n: number) => Promise<void>) => {
+  const series = async (label: string, step: (n: number) => Promise<void>, of = pid) => {
     await step(1000); // warm-up
-    const samples = [privateKiB(pid)];
+    const samples = [privateKiB(of)];
     for (let r = 0; r < rounds; r++) {
       await step(1000);
-      samples.push(privateKiB(pid));
+      samples.push(privateKiB(of));
     }
     const s = slope(samples);
     const late = slope(samples.slice(Math.floor(samples.length / 2)));
-    console.log(`${label.padEnd(20)} ${(samples[0] / 1024).toFixed(1)} MiB -> ${(samples.at(-1)! / 1024).toFixed(1)} MiB over ${rounds * 1000}; slope ${s.toFixed(1)} KiB per 1,000 (second half: ${late.toFixed(1)})`);
-    console.log(`${''.padEnd(20)} samples (KiB): ${samples.join(' ')}`);
+    console.log(`${label.padEnd(22)} ${(samples[0] / 1024).toFixed(1)} MiB -> ${(samples.at(-1)! / 1024).toFixed(1)} MiB over ${rounds * 1000}; slope ${s.toFixed(1)} KiB per 1,000 (second half: ${late.toFixed(1)})`);
+    console.log(`${''.padEnd(22)} samples (KiB): ${samples.join(' ')}`);
   };
 
-  console.log('host private memory (Private_Clean + Private_Dirty), after a warm-up of 1,000 each');
-  await series('shortcut presses', press);
+  console.log('private memory of the UI process (Private_Clean + Private_Dirty), after a warm-up of 1,000 each');
+  await series('presses, focused', press);
   // The same with the panel hidden: no key reaches the page, only the grabbed shortcut.
   await program.driver.executeAsync(
     `window.webkit.messageHandlers.lucidra.postMessage({ cmd: 'window.hide', args: {} }).then(arguments[0], arguments[0]);`,
   );
   await series('presses, hidden', press);
   await series('bridge calls', calls);
+
+  // The same presses with a bare WebKitGTK window focused: it sees the same Ctrl and Shift
+  // presses as the focused panel did, while the hidden program still takes the grabbed key.
+  floor = start(floorExe, [], { env: { ...program.env, BENCH_ACCELERATION: 'never' } });
+  const floorPid = floor.child.pid!;
+  const floorWindow = await waitFor('the bare window', async () => {
+    const found = await run('xdotool', ['search', '--onlyvisible', '--pid', String(floorPid)], program.env).catch(() => '');
+    return found.split('\n').filter(Boolean)[0];
+  });
+  await run('xdotool', ['windowfocus', '--sync', floorWindow], program.env);
+  await series('bare window, focused', press, floorPid);
   console.log(`events delivered: ${await events()}`);
   console.log('goal: a slope under 50 KiB per 1,000');
 } finally {
+  await stop(floor);
   await program.stop();
   await display.close();
 }
