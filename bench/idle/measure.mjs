@@ -3,8 +3,7 @@
 // tree is counted by the context switches of all its threads.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
+import { freshHome } from '../fresh_home.mjs';
 
 const [floorExe, programExe, secondsArg, settleArg] = process.argv.slice(2);
 const seconds = Number(secondsArg ?? 240);
@@ -55,28 +54,8 @@ function tree(pid) {
   return found;
 }
 
-function freshEnv(extra) {
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'lucidra-idle-'));
-  const runtime = path.join(home, 'runtime');
-  fs.mkdirSync(runtime, { mode: 0o700 });
-  return {
-    home,
-    env: {
-      ...process.env,
-      HOME: home,
-      XDG_CONFIG_HOME: path.join(home, '.config'),
-      XDG_DATA_HOME: path.join(home, '.local/share'),
-      XDG_CACHE_HOME: path.join(home, '.cache'),
-      XDG_RUNTIME_DIR: runtime,
-      NO_AT_BRIDGE: '1',
-      LUCIDRA_STARTUP_TRACE: '1',
-      ...extra,
-    },
-  };
-}
-
 function startUntilLoaded(exe, extra) {
-  const { home, env } = freshEnv(extra);
+  const { home, env } = freshHome('lucidra-idle-', { NO_AT_BRIDGE: '1', ...extra });
   const child = spawn(exe, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
   let err = '';
   return new Promise((resolve, reject) => {

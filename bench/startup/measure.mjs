@@ -2,8 +2,7 @@
 // rounds so both see the same machine load, and prints both medians and their ratio.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
+import { freshHome } from '../fresh_home.mjs';
 
 const [floorExe, programExe, roundsArg] = process.argv.slice(2);
 const rounds = Number(roundsArg ?? 7);
@@ -29,19 +28,7 @@ function treePssMiB(pid) {
 }
 
 function timeToLoad(exe, extraEnv = {}) {
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'lucidra-bench-'));
-  const runtime = path.join(home, 'runtime');
-  fs.mkdirSync(runtime, { mode: 0o700 });
-  const env = {
-    ...process.env,
-    HOME: home,
-    XDG_CONFIG_HOME: path.join(home, '.config'),
-    XDG_DATA_HOME: path.join(home, '.local/share'),
-    XDG_CACHE_HOME: path.join(home, '.cache'),
-    XDG_RUNTIME_DIR: runtime,
-    LUCIDRA_STARTUP_TRACE: '1',
-    ...extraEnv,
-  };
+  const { home, env } = freshHome('lucidra-bench-', extraEnv);
   return new Promise((resolve, reject) => {
     const started = process.hrtime.bigint();
     const child = spawn(exe, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
