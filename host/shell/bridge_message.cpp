@@ -102,9 +102,11 @@ nlohmann::json read_bridge_message(std::string_view text, std::string_view call_
   if (!value.is_object()) return value;
 
   json message = json::object();
-  for (std::string_view member : {std::string_view("cmd"), std::string_view("args"), call_id})
-    if (auto it = value.find(member); !member.empty() && it != value.end())
+  for (std::string_view member : {std::string_view("cmd"), std::string_view("args"), call_id}) {
+    if (member.empty()) continue;
+    if (auto it = value.find(member); it != value.end())
       message[std::string(member)] = std::move(*it);
+  }
   if (!unreadable.empty()) message[kUnreadableArgs] = std::move(unreadable);
   return message;
 }
