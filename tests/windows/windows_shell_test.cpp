@@ -20,14 +20,14 @@ namespace {
 
 constexpr UINT kTrayEvent = WM_APP + 2;
 
-HWND make_window() {
+HWND make_window(const wchar_t* class_name, WNDPROC procedure = DefWindowProcW) {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = DefWindowProcW;
+  window_class.lpfnWndProc = procedure;
   window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = L"LucidraShellTest";
+  window_class.lpszClassName = class_name;
   RegisterClassExW(&window_class);
-  return CreateWindowExW(0, L"LucidraShellTest", L"", 0, 0, 0, 0, 0, nullptr, nullptr,
+  return CreateWindowExW(0, class_name, L"", 0, 0, 0, 0, 0, nullptr, nullptr,
                          GetModuleHandleW(nullptr), nullptr);
 }
 
@@ -60,14 +60,7 @@ LRESULT CALLBACK notification_area(HWND hwnd, UINT message, WPARAM wparam, LPARA
 }
 
 void tray(HWND owner) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = notification_area;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = L"Shell_TrayWnd";
-  RegisterClassExW(&window_class);
-  CreateWindowExW(0, L"Shell_TrayWnd", L"", 0, 0, 0, 0, 0, nullptr, nullptr,
-                  GetModuleHandleW(nullptr), nullptr);
+  make_window(L"Shell_TrayWnd", notification_area);
   lucidra::shell::RgbaImage image{16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 0xC0)};
   lucidra::shell::TraySpec spec{"Lucidra",
                                 {{"open", "Open Panel"}, {"settings", "Settings"}, {"quit", "Quit"}}};
@@ -172,7 +165,7 @@ void address_rule() {
 
 int main() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  HWND owner = make_window();
+  HWND owner = make_window(L"LucidraShellTest");
   check(owner != nullptr, "a window for the tray and the clipboard");
   tray(owner);
   clipboard(owner);
