@@ -2,6 +2,7 @@ import { useStore } from '../stores/useStore';
 import { useRoutePath } from './hashPath';
 import { AccountScreen } from './AccountScreen';
 import { BillingScreen } from './billing/BillingScreen';
+import { HistoryScreen } from './history/HistoryScreen';
 import { PanelRoute } from './PanelRoute';
 import { useServices } from './services';
 import { SettingsScreen } from './SettingsScreen';
@@ -23,6 +24,8 @@ export function Routes({ signInError }: { signInError: string | null }) {
       return <AccountScreen />;
     case '/billing':
       return <BillingScreen />;
+    case '/history':
+      return <HistoryScreen />;
     default:
       return null;
   }

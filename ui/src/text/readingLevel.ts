@@ -20,11 +20,7 @@ const MIN_COMMON_SHARE = 0.1;
 // Letters outside the Latin alphabet belong to another language.
 const LATIN_SHARE = 0.9;
 
-export interface ReadingCounts {
-  sentence: number;
-  word: number;
-  syllable: number;
-}
+export type ReadingCounts = { sentence: number; word: number; syllable: number };
 
 /** The counts of an English text, or null when it is too short, not English or has no sentence. */
 export function readingCounts(text: string): ReadingCounts | null {
