@@ -2,6 +2,7 @@ import { useStore } from '../../stores/useStore';
 import { navigate } from '../hashPath';
 import { ScreenFrame } from '../ScreenFrame';
 import { useServices } from '../services';
+import { usePersonaList } from '../usePersonaList';
 import { HistoryItem } from './HistoryItem';
 
 /** The "/history" route: the recent simplifications kept on this computer. */
@@ -10,7 +11,8 @@ export function HistoryScreen() {
   const keep = useStore(history, (state) => state.keep);
   const entries = useStore(history, (state) => state.entries);
   // Personas are named as the panel's list names them; one the list lacks shows its id.
-  const nameOf = (id: string) => personas.panel.list?.find((persona) => persona.id === id)?.name ?? id;
+  const { list } = usePersonaList(personas.panel, []);
+  const nameOf = (id: string) => list.find((persona) => persona.id === id)?.name ?? id;
 
   return (
     <ScreenFrame title="History" action="Back" onAction={() => navigate('/')} class="history">
