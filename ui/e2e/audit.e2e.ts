@@ -108,7 +108,7 @@ const SCREENS: Record<string, (look: OpenOptions) => Promise<UiPage>> = {
     await enter(ui);
     return ui;
   },
-  'panel, with help and the changes shown': async (look) => {
+  'panel, with the changes shown and then help': async (look) => {
     const ui = await suite.chromium.open({ ...look, viewport: MAIN, storage: SIGNED_IN, token: await account('audit@example.com', { usage: 2 }), clipboard: COPIED });
     await enter(ui);
     await expect.poll(() => ui.page.getByRole('textbox').inputValue()).toBe(COPIED);
@@ -116,7 +116,6 @@ const SCREENS: Record<string, (look: OpenOptions) => Promise<UiPage>> = {
     await ui.page.getByRole('button', { name: 'Simplify' }).click();
     await ui.page.getByRole('button', { name: 'Show changes' }).click();
     await expect.poll(() => ui.page.locator('.result-text ins').count()).toBeGreaterThan(0);
-    await ui.page.getByRole('button', { name: 'Help' }).click();
     return ui;
   },
   history: async (look) => {
@@ -161,20 +160,49 @@ afterAll(() => {
   expect(never).toEqual(Object.keys(NOT_APPLICABLE).sort());
 });
 
+/** Scrolls every part that scrolls to its end. */
+const scrollToEnd = (ui: UiPage) =>
+  ui.page.evaluate(() => document.querySelectorAll('*').forEach((element) => (element.scrollTop = element.scrollHeight)));
+
+/**
+ * The audit of a screen as it opens, again scrolled to its end (axe leaves out what a scrolling
+ * part hides), and of the help pop-over on its own where the screen has one (over the panel,
+ * it hides what axe would need to see behind it).
+ */
+async function audit(ui: UiPage): Promise<AxeResults[]> {
+  const results = [await new AxeBuilder({ page: ui.page }).analyze()];
+  await scrollToEnd(ui);
+  results.push(await new AxeBuilder({ page: ui.page }).analyze());
+  const help = ui.page.getByRole('button', { name: 'Help' });
+  if ((await help.count()) > 0) {
+    await help.click();
+    results.push(await new AxeBuilder({ page: ui.page }).include('.help-popover').analyze());
+  }
+  return results;
+}
+
 describe.each(Object.keys(LOOKS))('the %s look', (look) => {
   it.each(Object.keys(SCREENS))('%s: no violations', async (screen) => {
     const ui = (suite.ui = await SCREENS[screen](LOOKS[look]));
-    const results: AxeResults = await new AxeBuilder({ page: ui.page }).analyze();
-    [...results.passes, ...results.violations, ...results.incomplete].forEach((rule) => applied.add(rule.id));
-    results.inapplicable.forEach((rule) => inapplicable.add(rule.id));
+    const runs = await audit(ui);
+    const results = {
+      passes: [...new Set(runs.flatMap((run) => run.passes.map((rule) => rule.id)))],
+      violations: runs.flatMap((run) => run.violations),
+      incomplete: runs.flatMap((run) => run.incomplete),
+    };
+    for (const run of runs) {
+      [...run.passes, ...run.violations, ...run.incomplete].forEach((rule) => applied.add(rule.id));
+      run.inapplicable.forEach((rule) => inapplicable.add(rule.id));
+    }
 
     const found: string[] = [];
     const faint: string[] = [];
     for (const rule of results.violations) {
       for (const node of rule.nodes) {
         const target = String(node.target[0]);
-        if (look === 'dark' && rule.id === 'color-contrast' && (await isFaint(ui, target))) faint.push(target);
-        else found.push(`${rule.id} ${target}: ${node.failureSummary?.replace(/\s+/g, ' ')}`);
+        if (look === 'dark' && rule.id === 'color-contrast' && (await isFaint(ui, target))) {
+          if (!faint.includes(target)) faint.push(target);
+        } else found.push(`${rule.id} ${target}: ${node.failureSummary?.replace(/\s+/g, ' ')}`);
       }
     }
     const incomplete = results.incomplete.map((rule) => `${rule.id} (${rule.nodes.length})`);

@@ -9,9 +9,10 @@ import { SettingsScreen } from './SettingsScreen';
 import { SignInScreen } from './SignInScreen';
 
 /** The hash routes behind the sign-in gate; a path outside the table is an empty dark page. */
-export function Routes({ signInError }: { signInError: string | null }) {
+export function Routes() {
   const { app } = useServices();
   const isSignedIn = useStore(app, (state) => state.isSignedIn);
+  const signInError = useStore(app, (state) => state.signInError);
   const path = useRoutePath();
 
   if (!isSignedIn) return <SignInScreen error={signInError} />;

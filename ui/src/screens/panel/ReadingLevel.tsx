@@ -6,7 +6,7 @@ export function ReadingLevel({ original, rewrite }: { original: string; rewrite:
   const after = readingGrade(rewrite);
   if (before === null || after === null) return null;
   return (
-    <p class="reading-level small" data-testid="reading-level">
+    <p class="reading-level" data-testid="reading-level">
       <span class="sr-only">Reading level: </span>
       <span aria-hidden="true">
         Grade {before} → Grade {after}

@@ -25,17 +25,17 @@ export function ResultCard({ original, text }: { original: string; text: string 
         <span class="label">
           Result <span class="faint">(Review and Copy or Change Persona)</span>
         </span>
-        <span class="result-tools">
-          <button type="button" class="text-button brand toggle" aria-pressed={showChanges} onClick={() => setShowChanges((shown) => !shown)}>
-            Show changes
-          </button>
-          {/* Copy takes the plain rewrite, also while the changes are shown. */}
-          <button type="button" class="text-button brand" onClick={copy}>
-            {copied ? 'Copied!' : 'Copy'}
-          </button>
-        </span>
+        {/* Copy takes the plain rewrite, also while the changes are shown. */}
+        <button type="button" class="text-button brand" onClick={copy}>
+          {copied ? 'Copied!' : 'Copy'}
+        </button>
       </div>
-      <ReadingLevel original={original} rewrite={text} />
+      <div class="result-tools small">
+        <ReadingLevel original={original} rewrite={text} />
+        <button type="button" class="text-button brand toggle" aria-pressed={showChanges} onClick={() => setShowChanges((shown) => !shown)}>
+          Show changes
+        </button>
+      </div>
       <div class="result-text" tabIndex={0}>
         {showChanges ? <ChangesView original={original} rewrite={text} /> : text}
       </div>
