@@ -1,5 +1,5 @@
 import { createStore } from 'zustand/vanilla';
-import { readEnvelope } from './envelopeStorage';
+import { readStoredState, writeStoredState } from './envelopeStorage';
 
 // The chosen look, under a web-storage entry of its own ({"state": {"appearance"}, "version": 0}).
 // Both windows follow a choice made in either.
@@ -24,21 +24,13 @@ export type AppearanceStore = ReturnType<typeof createAppearanceStore>;
 export function createAppearanceStore({ storage = () => window.localStorage, events = window }: AppearanceStoreOptions = {}) {
   // The dark look is the default, also for an entry that cannot be read.
   const read = (): Appearance => {
-    try {
-      const chosen = readEnvelope(storage()?.getItem(APPEARANCE_KEY) ?? null, VERSION)?.appearance;
-      return APPEARANCES.find((appearance) => appearance === chosen) ?? 'dark';
-    } catch {
-      return 'dark';
-    }
+    const chosen = readStoredState(storage, APPEARANCE_KEY, VERSION)?.appearance;
+    return APPEARANCES.find((appearance) => appearance === chosen) ?? 'dark';
   };
   const store = createStore<AppearanceState>()((set) => ({
     appearance: read(),
     setAppearance: (appearance) => {
-      try {
-        storage()?.setItem(APPEARANCE_KEY, JSON.stringify({ state: { appearance }, version: VERSION }));
-      } catch {
-        // In memory only; the user is not told.
-      }
+      writeStoredState(storage, APPEARANCE_KEY, { appearance }, VERSION);
       set({ appearance });
     },
   }));

@@ -1,5 +1,5 @@
 import { createStore } from 'zustand/vanilla';
-import { readEnvelope } from './envelopeStorage';
+import { readStoredState, writeStoredState } from './envelopeStorage';
 
 // The recent simplifications, kept on this computer only under a web-storage entry of their own
 // ({"state": {"keep", "entries"}, "version": 0}), apart from the app store's entry. Both windows
@@ -54,21 +54,8 @@ const isEntry = (value: unknown): value is HistoryEntry => {
 export type HistoryStore = ReturnType<typeof createHistoryStore>;
 
 export function createHistoryStore({ storage = () => window.localStorage, events = window, now = Date.now }: HistoryStoreOptions = {}) {
-  const area = () => {
-    try {
-      return storage();
-    } catch {
-      return undefined;
-    }
-  };
   const read = (): Kept | null => {
-    let text: string | null = null;
-    try {
-      text = area()?.getItem(HISTORY_KEY) ?? null;
-    } catch {
-      return null;
-    }
-    const state = readEnvelope(text, VERSION);
+    const state = readStoredState(storage, HISTORY_KEY, VERSION);
     if (!state) return null;
     return {
       keep: state.keep !== false,
@@ -82,11 +69,7 @@ export function createHistoryStore({ storage = () => window.localStorage, events
     const change = (apply: (kept: Kept) => Kept) => {
       const { keep, entries } = get();
       const next = apply(read() ?? { keep, entries });
-      try {
-        area()?.setItem(HISTORY_KEY, JSON.stringify({ state: next, version: VERSION }));
-      } catch {
-        // In memory only; the user is not told.
-      }
+      writeStoredState(storage, HISTORY_KEY, next, VERSION);
       set(next);
     };
     return {
