@@ -23,7 +23,10 @@ add_custom_command(
 add_custom_target(ui_dist DEPENDS ${LUCIDRA_UI_DIST}/index.html)
 
 add_test(NAME ui.unit COMMAND ${NPM} run --silent test WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/ui)
-add_test(NAME ui.browser COMMAND ${NPM} run --silent test:e2e WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/ui)
-set_tests_properties(ui.browser PROPERTIES
+# The accessibility audit opens every screen in every look: a test of its own, so that neither
+# run comes near CTest's time limit.
+add_test(NAME ui.browser COMMAND ${NPM} run --silent test:e2e -- --exclude e2e/audit.e2e.ts WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/ui)
+add_test(NAME ui.audit COMMAND ${NPM} run --silent test:e2e -- e2e/audit.e2e.ts WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/ui)
+set_tests_properties(ui.browser ui.audit PROPERTIES
   ENVIRONMENT "LUCIDRA_UI_DIST=${LUCIDRA_UI_DIST}"
   RESOURCE_LOCK devservice_ports)

@@ -4,6 +4,17 @@ import { defineConfig } from 'vite';
 // The host serves exactly index.html, one script, one style sheet and the icon from its packed
 // asset set, so nothing may be inlined, split or preloaded by an inline helper.
 export default defineConfig({
+  plugins: [
+    {
+      // Nothing is drawn before the script has put the chosen theme on the page, so the panel
+      // never shows the other theme first. The entry's script tag is Vite's own, hence here.
+      name: 'render-blocking-script',
+      transformIndexHtml: {
+        order: 'post',
+        handler: (html) => html.replace('<script type="module"', '<script type="module" blocking="render"'),
+      },
+    },
+  ],
   base: '/',
   publicDir: false,
   // The classic form, h(type, props, ...children), is the smaller script: the automatic one

@@ -1,5 +1,6 @@
 // The program's main use, end to end in the real program: text copied in another program, the
-// panel opened with Ctrl+Shift+A, simplified by the development service, copied back.
+// panel opened with Ctrl+Shift+A, simplified by the development service, copied back; then the
+// result card's reading levels and the History screen that lists the use.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { start as startService } from '../../devservice/src/server.ts';
@@ -81,4 +82,21 @@ test('copy → Ctrl+Shift+A → the text in the panel → Simplify → Copy → 
   // The shortcut closes the panel again.
   await program.x.key('ctrl+shift+a');
   await waitFor('the panel to hide again', async () => !(await panelVisible()));
+});
+
+test('the result card shows the two grades, and the History screen lists the use', async () => {
+  await program.x.key('ctrl+shift+a');
+  await waitFor('the panel to show', panelVisible);
+  // WebDriver answers null for "not there yet", which waitFor would take as a value.
+  const textOf = async (css: string) => (await page<string | null>('return document.querySelector(arguments[0])?.textContent || null', css)) ?? undefined;
+  const rewrite = await waitFor('the result of the main use', () => textOf('.result-text'));
+  const grades = await waitFor('the reading levels', () => textOf('[data-testid=reading-level] [aria-hidden]'));
+  const [, before, after] = /^Grade (\d+) → Grade (\d+)$/.exec(grades) ?? [];
+  assert.ok(before && after, `"${grades}" gives two grades`);
+  assert.ok(Number(after) < Number(before), `the rewrite (grade ${after}) reads easier than the original (grade ${before})`);
+
+  await program.driver.click('button[aria-label="History"]');
+  assert.equal(await waitFor('the History screen\'s entry', () => textOf('.history-rewrite')), rewrite);
+  assert.equal(await textOf('.history-original'), COPIED);
+  assert.equal(await page<number>('return document.querySelectorAll(".history-entry").length'), 1);
 });

@@ -28,7 +28,17 @@ export interface UiPage {
   deliver(message: { event: string; payload: unknown } | { channel: string; payload: unknown }): Promise<void>;
 }
 
-export type OpenOptions = StandInOptions & { hash?: string; storage?: string; viewport?: { width: number; height: number } };
+export type OpenOptions = StandInOptions & {
+  hash?: string;
+  storage?: string;
+  /** Further web-storage entries at start, by key. */
+  entries?: Record<string, string>;
+  viewport?: { width: number; height: number };
+  /** The system's preferences as the page sees them. */
+  media?: { colorScheme?: 'light' | 'dark'; contrast?: 'more'; forcedColors?: 'active' };
+  /** Runs in the page before its own script, at every load. */
+  initScript?: () => void;
+};
 
 export interface Chromium {
   open(options?: OpenOptions): Promise<UiPage>;
@@ -51,7 +61,9 @@ export async function launchChromium(): Promise<Chromium> {
     const pageErrors: string[] = [];
     page.on('console', (line) => consoleLines.push(`${line.type()}: ${line.text()}`));
     page.on('pageerror', (error) => pageErrors.push(String(error)));
-    await page.addInitScript(installStandInHost, options);
+    const { initScript, ...standIn } = options;
+    await page.addInitScript(installStandInHost, standIn);
+    if (initScript) await page.addInitScript(initScript);
     await page.goto(`${UI_ORIGIN}/${options.hash ? `#${options.hash}` : ''}`);
     return {
       page,
@@ -71,12 +83,17 @@ export async function launchChromium(): Promise<Chromium> {
         // The page is served here by interception, so chromium counts it as a public page that
         // must be allowed to reach the service on loopback, as the program's web view may.
         permissions: ['local-network-access'],
+        ...options.media,
         storageState: {
           cookies: [],
-          origins:
-            options.storage === undefined
-              ? []
-              : [{ origin: UI_ORIGIN, localStorage: [{ name: 'lucidra-store', value: options.storage }] }],
+          origins: [
+            {
+              origin: UI_ORIGIN,
+              localStorage: Object.entries({ 'lucidra-store': options.storage, ...options.entries })
+                .filter((entry): entry is [string, string] => entry[1] !== undefined)
+                .map(([name, value]) => ({ name, value })),
+            },
+          ],
         },
       });
       await context.route(`${UI_ORIGIN}/**`, (route) => {

@@ -116,12 +116,13 @@ describe('the keyboard', () => {
       });
     await page.locator('.product-mark').focus();
     const order = [await focused()];
-    for (let i = 0; i < 10; i++) {
+    for (let i = 0; i < 12; i++) {
       await page.keyboard.press('Tab');
       order.push(await focused());
     }
     expect(order).toEqual([
       'product-mark',
+      'History',
       'Help',
       'Close Panel',
       'text-button clear-button',
@@ -130,6 +131,7 @@ describe('the keyboard', () => {
       'button primary wide',
       'text-button brand',
       'text-button brand',
+      'text-button brand toggle',
       'result-text',
       'text-button sign-out',
     ]);

@@ -1,10 +1,12 @@
 import { describe, expect, inject, it } from 'vitest';
+import { featureCosts } from './featureCosts';
 import { measure, report, SERVED_BUDGET, STORED_BUDGET } from './sizeBudget';
 
 describe('the built UI', () => {
-  it('stays within its size budget, served and stored', () => {
+  it('stays within its size budget, served and stored', async () => {
     const sizes = measure(inject('uiDist'));
-    console.log(`UI size report (bytes)\n${report(sizes)}`);
+    const features = (await featureCosts()).map(({ name, served, stored }) => `${name.padEnd(36)}${String(served).padStart(9)}${String(stored).padStart(9)}`);
+    console.log(`UI size report (bytes)\n${report(sizes)}\n\nof which, by feature (minified apart, so approximate)\n${features.join('\n')}`);
     expect(sizes.served).toBeLessThanOrEqual(SERVED_BUDGET);
     expect(sizes.stored).toBeLessThanOrEqual(STORED_BUDGET);
   });

@@ -6,18 +6,25 @@ import { SERVICE_ORIGIN } from './buildSettings';
 import { createPersonaCaches } from './personas/personaCache';
 import { AppShell } from './screens/AppShell';
 import { ServicesContext } from './screens/services';
+import { createAppearanceStore } from './stores/appearanceStore';
 import { createAppStore } from './stores/appStore';
 import { createConfigStore } from './stores/configStore';
+import { createHistoryStore } from './stores/historyStore';
+import { followAppearance } from './theme/followAppearance';
 
+// First of all, before anything is drawn: the chosen theme.
+const appearance = createAppearanceStore();
+followAppearance(appearance);
 installBridge();
 
 const app = createAppStore({ tokenStore });
 const client = createServiceClient({ origin: SERVICE_ORIGIN, onUnauthorized: () => app.getState().clearToken() });
 const config = createConfigStore(client.getConfig);
 const personas = createPersonaCaches(client.getPersonas);
+const history = createHistoryStore();
 
 render(
-  <ServicesContext.Provider value={{ app, config, client, personas }}>
+  <ServicesContext.Provider value={{ app, config, client, personas, history, appearance }}>
     <AppShell />
   </ServicesContext.Provider>,
   document.getElementById('root')!,

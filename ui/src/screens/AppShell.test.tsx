@@ -3,8 +3,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createServiceClient } from '../api/service';
 import { createPersonaCaches } from '../personas/personaCache';
 import { installBridge } from '../bridge';
+import { createAppearanceStore } from '../stores/appearanceStore';
 import { createAppStore } from '../stores/appStore';
 import { createConfigStore } from '../stores/configStore';
+import { createHistoryStore } from '../stores/historyStore';
 import { AppShell } from './AppShell';
 import { ServicesContext } from './services';
 
@@ -54,7 +56,7 @@ function start({ exchanged = { token: 'desk-1' } as Record<string, unknown> } = 
   });
   const config = createConfigStore(async () => ({}));
   render(
-    <ServicesContext.Provider value={{ app, config, client, personas: createPersonaCaches(client.getPersonas) }}>
+    <ServicesContext.Provider value={{ app, config, client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore() }}>
       <AppShell />
     </ServicesContext.Provider>,
   );

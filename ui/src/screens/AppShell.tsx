@@ -1,51 +1,33 @@
 import { useEffect, useState } from 'preact/hooks';
 import { handleDeepLink } from '../api/signIn';
-import { runUpdateFlow } from '../api/updateFlow';
-import { currentWindow, listen, updater } from '../bridge';
+import { currentWindow } from '../bridge';
 import { useStore } from '../stores/useStore';
 import { navigate } from './hashPath';
 import { Routes } from './Routes';
 import { useServices } from './services';
 import { UpdateScreen } from './UpdateScreen';
+import { useHostEvent } from './useHostEvent';
+import { useUpdateFlow } from './useUpdateFlow';
 import { WelcomeScreen } from './WelcomeScreen';
 
 /** Starts the page's background work and chooses the top-level screen. */
 export function AppShell() {
   const { app, config, client } = useServices();
   const [showWelcome, setShowWelcome] = useState(true);
-  const [updating, setUpdating] = useState(false);
-  const [updateStatus, setUpdateStatus] = useState('');
-  const [updateProgress, setUpdateProgress] = useState(0);
-  const [signInError, setSignInError] = useState<string | null>(null);
   const hasSeenWelcome = useStore(app, (state) => state.hasSeenWelcome);
 
   useEffect(() => {
     void config.getState().fetchConfig();
-    void runUpdateFlow(updater, {
-      setUpdating,
-      setStatus: setUpdateStatus,
-      setProgress: setUpdateProgress,
-    });
-
-    // Refused in the settings window, where the link listener ends at once without a trace.
-    let stopListening: (() => void) | undefined;
-    let gone = false;
-    listen<unknown>('deep-link-auth', (link) =>
-      handleDeepLink(link, {
-        exchangeToken: client.exchangeToken,
-        setToken: (token) => app.getState().setToken(token),
-        setSignInError,
-        navigate,
-      }),
-    ).then(
-      (unlisten) => (gone ? unlisten() : (stopListening = unlisten)),
-      () => undefined,
-    );
-    return () => {
-      gone = true;
-      stopListening?.();
-    };
   }, []);
+  const update = useUpdateFlow();
+  useHostEvent<unknown>('deep-link-auth', (link) =>
+    handleDeepLink(link, {
+      exchangeToken: client.exchangeToken,
+      setToken: (token) => app.getState().setToken(token),
+      setSignInError: (message) => app.getState().setSignInError(message),
+      navigate,
+    }),
+  );
 
   // Escape hides the window, as the panel's "×" does, whichever screen is shown.
   useEffect(() => {
@@ -56,9 +38,9 @@ export function AppShell() {
     return () => window.removeEventListener('keydown', hideOnEscape);
   }, []);
 
-  if (updating) return <UpdateScreen status={updateStatus} progress={updateProgress} />;
+  if (update.updating) return <UpdateScreen status={update.status} progress={update.progress} />;
   if (showWelcome) {
     return <WelcomeScreen seenBefore={hasSeenWelcome} onDismiss={() => setShowWelcome(false)} />;
   }
-  return <Routes signInError={signInError} />;
+  return <Routes />;
 }

@@ -2,15 +2,17 @@ import { useStore } from '../stores/useStore';
 import { useRoutePath } from './hashPath';
 import { AccountScreen } from './AccountScreen';
 import { BillingScreen } from './billing/BillingScreen';
+import { HistoryScreen } from './history/HistoryScreen';
 import { PanelRoute } from './PanelRoute';
 import { useServices } from './services';
 import { SettingsScreen } from './SettingsScreen';
 import { SignInScreen } from './SignInScreen';
 
 /** The hash routes behind the sign-in gate; a path outside the table is an empty dark page. */
-export function Routes({ signInError }: { signInError: string | null }) {
+export function Routes() {
   const { app } = useServices();
   const isSignedIn = useStore(app, (state) => state.isSignedIn);
+  const signInError = useStore(app, (state) => state.signInError);
   const path = useRoutePath();
 
   if (!isSignedIn) return <SignInScreen error={signInError} />;
@@ -23,6 +25,8 @@ export function Routes({ signInError }: { signInError: string | null }) {
       return <AccountScreen />;
     case '/billing':
       return <BillingScreen />;
+    case '/history':
+      return <HistoryScreen />;
     default:
       return null;
   }

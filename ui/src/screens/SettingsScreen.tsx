@@ -1,7 +1,9 @@
 import { currentWindow } from '../bridge';
 import { APP_VERSION } from '../buildSettings';
 import { useStore } from '../stores/useStore';
+import { AppearanceChoice } from './AppearanceChoice';
 import { AutostartChoice } from './AutostartChoice';
+import { HistoryChoice } from './HistoryChoice';
 import { PersonaOptions, shownPersona } from './PersonaOptions';
 import { ScreenFrame } from './ScreenFrame';
 import { useServices } from './services';
@@ -29,6 +31,8 @@ export function SettingsScreen() {
         </select>
       </section>
       <AutostartChoice />
+      <AppearanceChoice />
+      <HistoryChoice />
       <section class="section">
         <h2 class="section-heading">About</h2>
         <div class="box info-box about">

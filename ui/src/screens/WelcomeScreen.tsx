@@ -2,6 +2,7 @@ import { currentWindow } from '../bridge';
 import { GLOBAL_SHORTCUT } from '../buildSettings';
 import { AppIcon } from './AppIcon';
 import { useServices } from './services';
+import { WHERE_TEXT_GOES } from './whereTextGoes';
 
 interface Props {
   seenBefore: boolean;
@@ -49,6 +50,7 @@ export function WelcomeScreen({ seenBefore, onDismiss }: Props) {
           Keep in System Tray
         </button>
       </div>
+      <p class="welcome-text where-text-goes">{WHERE_TEXT_GOES}</p>
       <p class="welcome-footnote">You can always open Lucidra from the system tray or with {GLOBAL_SHORTCUT}</p>
     </main>
   );

@@ -2,8 +2,10 @@ import { createContext } from 'preact';
 import { useContext } from 'preact/hooks';
 import type { ServiceClient } from '../api/service';
 import type { PersonaCaches } from '../personas/personaCache';
+import type { AppearanceStore } from '../stores/appearanceStore';
 import type { AppStore } from '../stores/appStore';
 import type { ConfigStore } from '../stores/configStore';
+import type { HistoryStore } from '../stores/historyStore';
 
 /** The page's stores, service client and persona lists, created once when the page starts. */
 export interface Services {
@@ -12,6 +14,9 @@ export interface Services {
   client: ServiceClient;
   /** The page's persona lists, one for the panel's picker and one for the settings screen. */
   personas: PersonaCaches;
+  /** The recent simplifications kept on this computer. */
+  history: HistoryStore;
+  appearance: AppearanceStore;
 }
 
 export const ServicesContext = createContext<Services | null>(null);

@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import type { BillingStatus } from '../api/service';
 import { createAppStore, type TokenStore } from './appStore';
 
 const KEY = 'lucidra-store';
@@ -228,5 +229,31 @@ describe('two windows', () => {
     events.dispatchEvent(Object.assign(new Event('storage'), { key: KEY }));
     await flush();
     expect(panel.getState()).toMatchObject({ token: null, isSignedIn: false });
+  });
+});
+
+describe('refreshUsage', () => {
+  it.each([
+    ['the panel', 5, { usage: { month: 3 } }, [3, 5]],
+    ['the billing screen', 30, { usageThisMonth: 3 }, [3, 30]],
+    ['either, when the answer has a limit', 30, { usage: { month: 3, limit: 100 } }, [3, 100]],
+  ])('takes the fallback limit of %s', async (_, fallback, status, figures) => {
+    const app = createAppStore({ tokenStore: fakeTokenStore() });
+    app.getState().setToken('desk');
+    const load = vi.fn(async () => status as BillingStatus);
+    expect(await app.getState().refreshUsage(load, fallback)).toBe(status);
+    expect(load).toHaveBeenCalledWith('desk');
+    expect([app.getState().usageCount, app.getState().usageLimit]).toEqual(figures);
+  });
+
+  it('asks nothing without a token, and keeps the figures when the request fails', async () => {
+    const app = createAppStore({ tokenStore: fakeTokenStore() });
+    const load = vi.fn(async () => ({}) as BillingStatus);
+    expect(await app.getState().refreshUsage(load, 5)).toBeNull();
+    expect(load).not.toHaveBeenCalled();
+    app.getState().setToken('desk');
+    app.getState().setUsageFromServer(2, 5);
+    await expect(app.getState().refreshUsage(() => Promise.reject(new Error('offline')), 30)).rejects.toThrow('offline');
+    expect([app.getState().usageCount, app.getState().usageLimit]).toEqual([2, 5]);
   });
 });

@@ -1,5 +1,6 @@
 import { createStore, type Mutate, type StoreApi } from 'zustand/vanilla';
 import { persist } from 'zustand/middleware';
+import { usageOf, type BillingStatus } from '../api/service';
 import { STORAGE_KEY } from '../buildSettings';
 import { envelopeStorage } from './envelopeStorage';
 
@@ -11,6 +12,8 @@ export interface AppState {
   usageCount: number;
   usageLimit: number;
   hasSeenWelcome: boolean;
+  /** The last sign-in failure of this page, shown by the sign-in screen; never stored. */
+  signInError: string | null;
   setToken(token: string | null | undefined): void;
   clearToken(): void;
   setInputText(text: string): void;
@@ -19,6 +22,13 @@ export interface AppState {
   resetUsage(): void;
   setUsageFromServer(count: number, limit: number): void;
   markWelcomeSeen(): void;
+  setSignInError(message: string | null): void;
+  /**
+   * Loads the month's usage with the token and takes up its figures, `fallbackLimit` where the
+   * answer has no limit (each screen has its own). Resolves with the answer, or null without a
+   * token; rejects when the request fails, leaving the figures as they were.
+   */
+  refreshUsage(load: (token: string) => Promise<BillingStatus>, fallbackLimit: number): Promise<BillingStatus | null>;
 }
 
 /** The protected per-user storage of the token (the host's credential store). */
@@ -66,6 +76,7 @@ export function createAppStore({ tokenStore, storage = () => window.localStorage
       usageCount: 0,
       usageLimit: 0,
       hasSeenWelcome: false,
+      signInError: null,
       setToken: (token) => {
         // An empty token signs in all the same, but is no token to send: it counts as none.
         const value = typeof token === 'string' && token ? token : null;
@@ -82,6 +93,15 @@ export function createAppStore({ tokenStore, storage = () => window.localStorage
       resetUsage: () => set({ usageCount: 0 }),
       setUsageFromServer: (usageCount, usageLimit) => set({ usageCount, usageLimit }),
       markWelcomeSeen: () => set({ hasSeenWelcome: true }),
+      setSignInError: (signInError) => set({ signInError }),
+      refreshUsage: async (load, fallbackLimit) => {
+        const { token } = get();
+        if (!token) return null;
+        const status = await load(token);
+        const { used, limit } = usageOf(status, fallbackLimit);
+        set({ usageCount: used, usageLimit: limit });
+        return status;
+      },
     }),
     {
       name: STORAGE_KEY,

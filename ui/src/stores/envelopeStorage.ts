@@ -26,6 +26,24 @@ export function readEnvelope(text: string | null, version: number): Record<strin
   return isRecord(parsed.state) ? parsed.state : {};
 }
 
+/** The stored state under a key, or null when the defaults must stand or the storage refuses. */
+export function readStoredState(storage: () => Storage | undefined, key: string, version: number): Record<string, unknown> | null {
+  try {
+    return readEnvelope(storage()?.getItem(key) ?? null, version);
+  } catch {
+    return null;
+  }
+}
+
+/** Stores a state under a key; storage that refuses leaves it in memory only, untold. */
+export function writeStoredState(storage: () => Storage | undefined, key: string, state: unknown, version: number): void {
+  try {
+    storage()?.setItem(key, JSON.stringify({ state, version }));
+  } catch {
+    // In memory only; the user is not told.
+  }
+}
+
 export interface EnvelopeStorage<S> extends PersistStorage<S> {
   /** This window's persisted fields as they now are in memory, after a load. */
   remember(state: S): void;
@@ -42,13 +60,7 @@ export function envelopeStorage<S>(version: number, storage: () => Storage | und
   };
   return {
     getItem(name) {
-      let text: string | null = null;
-      try {
-        text = area()?.getItem(name) ?? null;
-      } catch {
-        return null;
-      }
-      const state = readEnvelope(text, version);
+      const state = readStoredState(storage, name, version);
       return state && ({ state, version } as StorageValue<S>);
     },
     setItem(name, value) {

@@ -5,7 +5,7 @@ import { useStore } from '../../stores/useStore';
 import { navigate } from '../hashPath';
 import { ScreenFrame } from '../ScreenFrame';
 import { useServices } from '../services';
-import { barPercent, isFreePlan, planInfoOf, planTitle, type PlanInfo } from './billingFigures';
+import { barPercent, BILLING_FALLBACK_LIMIT, isFreePlan, planInfoOf, planTitle, type PlanInfo } from './billingFigures';
 
 /** The "/billing" route: plan, the month's usage, and the ways to change or manage the plan. */
 export function BillingScreen() {
@@ -22,12 +22,8 @@ export function BillingScreen() {
       setLoading(false);
       return;
     }
-    client.getBillingStatus(token).then(
-      (status) => {
-        const next = planInfoOf(status);
-        app.getState().setUsageFromServer(next.used, next.limit);
-        if (!gone) setInfo(next);
-      },
+    app.getState().refreshUsage(client.getBillingStatus, BILLING_FALLBACK_LIMIT).then(
+      (status) => !gone && status && setInfo(planInfoOf(status)),
       (failure) => !gone && setError(messageOf(failure) || 'Failed to load billing'),
     ).finally(() => !gone && setLoading(false));
     return () => {

@@ -7,7 +7,7 @@ export interface PlanInfo {
   limit: number;
 }
 
-const BILLING_FALLBACK_LIMIT = 30;
+export const BILLING_FALLBACK_LIMIT = 30;
 
 export function planInfoOf(status: BillingStatus): PlanInfo {
   const { used, limit } = usageOf(status, BILLING_FALLBACK_LIMIT);

@@ -1,4 +1,5 @@
 import { GLOBAL_SHORTCUT } from '../../buildSettings';
+import { WHERE_TEXT_GOES } from '../whereTextGoes';
 
 export const HELP_POPOVER_ID = 'help-popover';
 
@@ -14,6 +15,11 @@ export function HelpPopover() {
       <p>2. Your clipboard text will appear in the panel automatically</p>
       <p>3. Select a persona from "Simplify for..." and click Simplify</p>
       <p>4. Review and copy your result, or change persona and simplify again</p>
+      <p>
+        <span class="label">Reading level:</span> the school grade a reader needs for the original and for the rewrite,
+        shown for English text of a sentence or more.
+      </p>
+      <p>{WHERE_TEXT_GOES}</p>
       <hr />
       <p>
         <span class="label">Open / Close Panel:</span> <kbd class="help-kbd">{GLOBAL_SHORTCUT}</kbd>

@@ -1,6 +1,7 @@
 import { currentWindow, openUrl } from '../../bridge';
 import { SERVICE_ORIGIN } from '../../buildSettings';
 import { AppIcon } from '../AppIcon';
+import { navigate } from '../hashPath';
 import { HELP_POPOVER_ID, HelpPopover } from './HelpPopover';
 
 const SERVICE_HOME = `${SERVICE_ORIGIN}/`;
@@ -25,6 +26,11 @@ export function PanelHeader({ helpOpen, onToggleHelp }: Props) {
         <span>Lucidra</span>
       </button>
       <div class="header-actions">
+        <button type="button" class="icon-button history-button" title="History" aria-label="History" onClick={() => navigate('/history')}>
+          <svg width="14" height="14" viewBox="0 0 24 24" aria-hidden="true">
+            <path d="M12 7v5l3 2M3 12a9 9 0 1 0 3-6.7L3 8m0-5v5h5" />
+          </svg>
+        </button>
         <div class="help-anchor">
           <button
             type="button"

@@ -3,8 +3,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createServiceClient } from '../../api/service';
 import { installBridge } from '../../bridge';
 import { createPersonaCaches } from '../../personas/personaCache';
+import { createAppearanceStore } from '../../stores/appearanceStore';
 import { createAppStore } from '../../stores/appStore';
 import { createConfigStore } from '../../stores/configStore';
+import { createHistoryStore } from '../../stores/historyStore';
 import { ServicesContext } from '../services';
 import { SimplifyPanel } from './SimplifyPanel';
 
@@ -37,7 +39,7 @@ function start() {
   app.getState().setToken('desk-1');
   const client = createServiceClient({ origin: 'http://service.test', onUnauthorized: () => app.getState().clearToken(), fetch: fetch as typeof globalThis.fetch });
   render(
-    <ServicesContext.Provider value={{ app, config: createConfigStore(async () => ({})), client, personas: createPersonaCaches(client.getPersonas) }}>
+    <ServicesContext.Provider value={{ app, config: createConfigStore(async () => ({})), client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore() }}>
       <SimplifyPanel />
     </ServicesContext.Provider>,
   );

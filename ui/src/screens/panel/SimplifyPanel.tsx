@@ -13,12 +13,12 @@ import { useUsageRefresh } from './useUsageRefresh';
 
 /** The main screen: the copied text in, a persona, Simplify, the rewritten text out. */
 export function SimplifyPanel() {
-  const { app, client } = useServices();
+  const { app, client, history } = useServices();
   const inputText = useStore(app, (state) => state.inputText);
   const usageCount = useStore(app, (state) => state.usageCount);
   const usageLimit = useStore(app, (state) => state.usageLimit);
   const [helpOpen, setHelpOpen] = useState(false);
-  const [result, setResult] = useState<string | null>(null);
+  const [result, setResult] = useState<{ original: string; rewrite: string } | null>(null);
   const [loading, setLoading] = useState(false);
   const [error, setError] = useState<string | null>(null);
   // Guards against a second press that arrives before the disabled button is drawn.
@@ -50,7 +50,9 @@ export function SimplifyPanel() {
         return;
       }
       const rewritten = await client.simplify(text, persona, token);
-      if (shown.current) setResult(typeof rewritten === 'string' ? rewritten : null);
+      const rewrite = typeof rewritten === 'string' ? rewritten : '';
+      if (shown.current) setResult(rewrite ? { original: text, rewrite } : null);
+      if (rewrite) history.getState().add({ persona, original: text, rewrite });
       // A use counts also when the panel was left meanwhile.
       app.getState().incrementUsage();
     } catch (failure) {
@@ -69,6 +71,7 @@ export function SimplifyPanel() {
 
   return (
     <main class="screen framed">
+      <h1 class="sr-only">Lucidra: simplify text</h1>
       <PanelHeader helpOpen={helpOpen} onToggleHelp={() => setHelpOpen((open) => !open)} />
       <div class="scroll-body panel-body">
         <TextInput
@@ -90,7 +93,7 @@ export function SimplifyPanel() {
         )}
         {/* Present from the start, so that a result arriving in it is announced. */}
         <div aria-live="polite" class="result-region">
-          {result && <ResultCard text={result} />}
+          {result && <ResultCard original={result.original} text={result.rewrite} />}
         </div>
       </div>
       <footer class="panel-footer">

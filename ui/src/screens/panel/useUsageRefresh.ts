@@ -1,5 +1,4 @@
 import { useEffect } from 'preact/hooks';
-import { usageOf } from '../../api/service';
 import { useStore } from '../../stores/useStore';
 import { useServices } from '../services';
 
@@ -12,12 +11,6 @@ export function useUsageRefresh(): void {
   useEffect(() => {
     if (!token) return;
     // A background load: failures keep the old figures (a 401 signs out inside the client).
-    client.getBillingStatus(token).then(
-      (status) => {
-        const { used, limit } = usageOf(status, PANEL_FALLBACK_LIMIT);
-        app.getState().setUsageFromServer(used, limit);
-      },
-      () => undefined,
-    );
+    app.getState().refreshUsage(client.getBillingStatus, PANEL_FALLBACK_LIMIT).catch(() => undefined);
   }, [token]);
 }
