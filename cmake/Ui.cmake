@@ -22,6 +22,9 @@ add_custom_command(
   VERBATIM)
 add_custom_target(ui_dist DEPENDS ${LUCIDRA_UI_DIST}/index.html)
 
+if(LUCIDRA_PROGRAM_ONLY)
+  return()
+endif()
 add_test(NAME ui.unit COMMAND ${NPM} run --silent test WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/ui)
 add_test(NAME ui.browser COMMAND ${NPM} run --silent test:e2e WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/ui)
 set_tests_properties(ui.browser PROPERTIES
