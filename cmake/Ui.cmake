@@ -22,6 +22,9 @@ add_custom_command(
   VERBATIM)
 add_custom_target(ui_dist DEPENDS ${LUCIDRA_UI_DIST}/index.html)
 
+if(LUCIDRA_PROGRAM_ONLY)
+  return()
+endif()
 add_test(NAME ui.unit COMMAND ${NPM} run --silent test WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/ui)
 # The accessibility audit opens every screen in every look: a test of its own, so that neither
 # run comes near CTest's time limit.

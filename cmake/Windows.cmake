@@ -9,10 +9,20 @@ set(LUCIDRA_WEBVIEW2_DIR
 set(LUCIDRA_WINDOWS_DIR ${CMAKE_BINARY_DIR}/windows)
 set(LUCIDRA_WINDOWS_EXE ${LUCIDRA_WINDOWS_DIR}/lucidra-desktop.exe)
 
-if(NOT LUCIDRA_MINGW_CXX OR NOT EXISTS ${LUCIDRA_WEBVIEW2_DIR}/include/WebView2.h)
-  # Not a skip: the Windows program must build on every machine that runs the suites.
-  message(FATAL_ERROR "The Windows program needs x86_64-w64-mingw32-g++-posix and the WebView2 SDK "
-                      "in ${LUCIDRA_WEBVIEW2_DIR}: run scripts/bootstrap")
+# Not a skip: the Windows program must build on every machine that runs the suites.
+if(NOT LUCIDRA_MINGW_CXX)
+  message(FATAL_ERROR "The Windows program needs x86_64-w64-mingw32-g++-posix: run "
+                      "scripts/bootstrap test. For the Linux program alone use scripts/run "
+                      "(or configure with -DLUCIDRA_PROGRAM_ONLY=ON).")
+endif()
+if(NOT EXISTS ${LUCIDRA_WEBVIEW2_DIR}/include/WebView2.h)
+  find_program(LUCIDRA_DOTNET dotnet)
+  if(NOT LUCIDRA_DOTNET)
+    set(_fetch "install the .NET SDK 10.0 or newer (its dotnet command fetches it from NuGet), then ")
+  endif()
+  message(FATAL_ERROR "The Windows program needs the WebView2 SDK in ${LUCIDRA_WEBVIEW2_DIR}: "
+                      "${_fetch}run scripts/bootstrap test. For the Linux program alone use "
+                      "scripts/run (or configure with -DLUCIDRA_PROGRAM_ONLY=ON).")
 endif()
 
 set(_generated ${LUCIDRA_GENERATED_DIR}/windows)
