@@ -3,6 +3,8 @@
 // Pages are observed with WebKitWebDriver, which reaches the program's pages through WebKit's
 // automation server whichever backend GDK uses.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
 import { start as startService } from '../../../devservice/src/server.ts';
 import { Program } from '../harness/program.ts';
@@ -75,6 +77,8 @@ describe('with the GlobalShortcuts portal', () => {
     const calls = portal!.calls();
     // The desktop entry's name comes first, before any other call of the program.
     assert.deepEqual(calls[0], { call: 'Register', app_id: 'com.brennoc.lucidra-desktop' });
+    // The portal finds the program by that name: the installed desktop entry carries it.
+    assert.ok(fs.existsSync(path.resolve(import.meta.dirname, '../../../packaging/linux/com.brennoc.lucidra-desktop.desktop')));
     assert.equal(calls[1].call, 'CreateSession');
     const bind = calls[2];
     assert.equal(bind.call, 'BindShortcuts');
