@@ -114,15 +114,25 @@ export class StandInPortal {
   }
 }
 
-// Puts `text` on the Wayland clipboard as another program would: a window of its own takes the
-// focus and owns the selection until `release`.
+const clipboardClient = path.join(here, '../wayland/clipboard_client.py');
+
+// Puts `text` on the Wayland clipboard as another program would, which owns it until `release`.
 export async function copyInAnotherProgram(session: WaylandSession, text: string): Promise<{ release: () => Promise<void> }> {
-  const owner = start('/usr/bin/python3', [path.join(here, '../wayland/clipboard_owner.py'), text], {
-    env: { ...session.env, NO_AT_BRIDGE: '1' },
-  });
+  const owner = start('/usr/bin/python3', [clipboardClient, 'copy', text], { env: { ...session.env, NO_AT_BRIDGE: '1' } });
   await waitFor('the other program to own the clipboard', async () => {
     if (owner.child.exitCode !== null) throw new Error(`the clipboard owner exited: ${owner.output()}`);
     return owner.output().includes('owned');
   });
   return { release: () => stop(owner) };
+}
+
+// What another program finds on the Wayland clipboard.
+export async function pasteInAnotherProgram(session: WaylandSession): Promise<string | null> {
+  const reader = start('/usr/bin/python3', [clipboardClient, 'paste'], { env: { ...session.env, NO_AT_BRIDGE: '1' } });
+  const line = await waitFor('the other program to paste', async () => {
+    if (reader.child.exitCode !== null && !reader.output().includes('pasted')) throw new Error(`the clipboard reader exited: ${reader.output()}`);
+    return reader.output().split('\n').find((l) => l.startsWith('{'));
+  });
+  await stop(reader);
+  return (JSON.parse(line) as { pasted: string | null }).pasted;
 }

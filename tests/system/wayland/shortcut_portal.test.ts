@@ -10,7 +10,7 @@ import { start as startService } from '../../../devservice/src/server.ts';
 import { Program } from '../harness/program.ts';
 import { waitFor } from '../harness/processes.ts';
 import { signInToken } from '../harness/service.ts';
-import { copyInAnotherProgram, StandInPortal, startWayland, type WaylandSession } from '../harness/wayland.ts';
+import { copyInAnotherProgram, pasteInAnotherProgram, StandInPortal, startWayland, type WaylandSession } from '../harness/wayland.ts';
 
 const SHORTCUT_ID = 'ctrl-shift-a';
 const COPIED = 'The committee will convene subsequently to deliberate on the aforementioned proposal.';
@@ -110,6 +110,29 @@ describe('with the GlobalShortcuts portal', () => {
       await other.release();
     }
   });
+});
+
+test('the rest of the main use: a sign-in link through a second launch, Simplify and Copy onto the Wayland clipboard', async () => {
+  await launch({});
+  await program!.driver.click('button.button.primary'); // "Open Lucidra Now"
+  const token = await signInToken('portal-main-use@example.com');
+  // The desktop starts a second copy with the link; it hands the link over and ends.
+  const second = await program!.launchAgain([`lucidra://auth/callback?token=${token}`]);
+  assert.equal(second.code, 0, second.output);
+  await waitFor('the panel with the persona list', () =>
+    page<boolean>('return document.querySelectorAll("#persona option").length > 1 && !document.querySelector("#persona").disabled'),
+  );
+
+  await page(`const text = document.querySelector('textarea');
+    text.value = arguments[0];
+    text.dispatchEvent(new Event('input', { bubbles: true }));`, COPIED);
+  await program!.driver.click('button.button.primary.wide'); // Simplify
+  const result = await waitFor('the result', async () =>
+    (await page<string | null>('return document.querySelector(".result-text")?.textContent || null')) ?? undefined,
+  );
+  await program!.driver.click('.result-header button'); // Copy
+  await waitFor('"Copied!"', () => page<boolean>('return document.querySelector(".result-header button").textContent === "Copied!"'));
+  assert.equal(await pasteInAnotherProgram(session), result);
 });
 
 describe('without the binding', () => {
