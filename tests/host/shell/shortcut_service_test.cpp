@@ -84,6 +84,14 @@ class ShortcutServiceTest : public ::testing::Test {
     return answer;
   }
 
+  // Registers `shortcuts` with an answer that may come later, into `later`.
+  void register_later(nlohmann::json shortcuts, int channel) {
+    route_message(shell->commands(), *main,
+                  {{"cmd", "shortcut.register"}, {"args", {{"shortcuts", std::move(shortcuts)}, {"channel", channel}}}},
+                  [this](CommandResult result) { later = std::move(result); });
+  }
+  std::optional<CommandResult> later;
+
   Desktop desktop;
   FakeBackend* fake = nullptr;
   std::unique_ptr<Shell> shell;
@@ -157,11 +165,8 @@ TEST_F(ShortcutServiceTest, BadArgumentsAndAMissingDesktopAreErrors) {
 TEST_F(ShortcutServiceTest, ADesktopThatAsksTheUserAnswersTheRegistrationLater) {
   start();
   desktop.ask_user = true;
-  std::optional<CommandResult> answer;
-  route_message(shell->commands(), *main,
-                {{"cmd", "shortcut.register"}, {"args", {{"shortcuts", {"Ctrl+Shift+A"}}, {"channel", 1}}}},
-                [&](CommandResult result) { answer = std::move(result); });
-  EXPECT_FALSE(answer.has_value());
+  register_later({"Ctrl+Shift+A"}, 1);
+  EXPECT_FALSE(later.has_value());
   EXPECT_EQ(desktop.description, "Open or close the Lucidra panel");
   const int id = desktop.asking.begin()->first;
   // No key reaches the page before the desktop has bound the shortcut.
@@ -171,8 +176,8 @@ TEST_F(ShortcutServiceTest, ADesktopThatAsksTheUserAnswersTheRegistrationLater) 
             R"({"shortcuts":[],"problem":null})");
 
   desktop.answer(id, std::string("Super+L"));
-  ASSERT_TRUE(answer.has_value());
-  EXPECT_TRUE(answer->has_value());
+  ASSERT_TRUE(later.has_value());
+  EXPECT_TRUE(later->has_value());
   EXPECT_EQ(call("shortcut.status", nlohmann::json::object())->dump(),
             R"({"shortcuts":[{"shortcut":"Ctrl+Shift+A","trigger":"Super+L"}],"problem":null})");
   desktop.press(id, true, {});
@@ -182,16 +187,12 @@ TEST_F(ShortcutServiceTest, ADesktopThatAsksTheUserAnswersTheRegistrationLater) 
 TEST_F(ShortcutServiceTest, ADeclinedBindingIsAnErrorTheStatusKeepsUntilARegistrationSucceeds) {
   start();
   desktop.ask_user = true;
-  std::optional<CommandResult> answer;
-  auto reply = [&](CommandResult result) { answer = std::move(result); };
-  const nlohmann::json both = {{"cmd", "shortcut.register"},
-                               {"args", {{"shortcuts", {"Ctrl+Shift+A", "Alt+F5"}}, {"channel", 1}}}};
-  route_message(shell->commands(), *main, both, reply);
+  register_later({"Ctrl+Shift+A", "Alt+F5"}, 1);
   ASSERT_EQ(desktop.asking.size(), 2u);
   const int first = desktop.asking.begin()->first;
   desktop.answer(first, std::unexpected(std::string("the binding was declined")));
-  ASSERT_TRUE(answer.has_value());
-  EXPECT_EQ(answer->error(), "cannot register Ctrl+Shift+A: the binding was declined");
+  ASSERT_TRUE(later.has_value());
+  EXPECT_EQ(later->error(), "cannot register Ctrl+Shift+A: the binding was declined");
   // All or nothing: the other grab is given back without waiting for its answer.
   EXPECT_TRUE(desktop.grabbed.empty());
   EXPECT_EQ(call("shortcut.status", nlohmann::json::object())->dump(),
@@ -207,13 +208,10 @@ TEST_F(ShortcutServiceTest, ADeclinedBindingIsAnErrorTheStatusKeepsUntilARegistr
 TEST_F(ShortcutServiceTest, APageGoneBeforeTheDesktopAnsweredHearsItsCallEnd) {
   start();
   desktop.ask_user = true;
-  std::optional<CommandResult> answer;
-  route_message(shell->commands(), *main,
-                {{"cmd", "shortcut.register"}, {"args", {{"shortcuts", {"Ctrl+Shift+A"}}, {"channel", 1}}}},
-                [&](CommandResult result) { answer = std::move(result); });
+  register_later({"Ctrl+Shift+A"}, 1);
   fake->hooks->page_gone(*main);
-  ASSERT_TRUE(answer.has_value());
-  EXPECT_FALSE(answer->has_value());
+  ASSERT_TRUE(later.has_value());
+  EXPECT_FALSE(later->has_value());
   EXPECT_TRUE(desktop.grabbed.empty());
   EXPECT_TRUE(desktop.asking.empty());
   // The combination is free again for the page's next load.
