@@ -9,7 +9,7 @@
 
 namespace lucidra::platform {
 
-// The trigger in the notation of the XDG shortcuts specification: the modifiers CTRL, ALT,
+// The trigger in the freedesktop.org shortcuts notation the portal expects: the modifiers CTRL, ALT,
 // SHIFT and LOGO, then the XKB key name, joined by "+" ("CTRL+SHIFT+a").
 std::string portal_trigger(const base::Shortcut& shortcut);
 
