@@ -9,8 +9,8 @@
 
 namespace lucidra::platform {
 
-// The trigger in the freedesktop.org shortcuts notation the portal expects: the modifiers CTRL, ALT,
-// SHIFT and LOGO, then the XKB key name, joined by "+" ("CTRL+SHIFT+a").
+// The trigger in the freedesktop.org shortcuts notation that the portal expects: the modifiers
+// CTRL, ALT, SHIFT and LOGO, then the XKB key name, joined by "+" ("CTRL+SHIFT+a").
 std::string portal_trigger(const base::Shortcut& shortcut);
 
 // A stable id for the shortcut, so that the desktop finds the user's earlier choice for it
