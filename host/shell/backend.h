@@ -14,6 +14,7 @@
 
 #include "manifest/context.h"
 #include "manifest/window_record.h"
+#include "platform/shortcut_grabber.h"
 #include "shell/command_table.h"
 #include "shell/tray.h"
 
@@ -50,6 +51,9 @@ class Backend {
   virtual std::expected<void, std::string> create_tray(
       const RgbaImage& image, const TraySpec& spec,
       std::function<void(const std::string& id)> on_item) = 0;
+  // The next window to take the focus does so for the user's action that `activation` came
+  // with (a global shortcut's press), so the desktop lets it come to the front.
+  virtual void expect_focus_request(const platform::Activation& activation) { (void)activation; }
   // Runs `task` on the main thread soon; callable from any thread.
   virtual void post(std::function<void()> task) = 0;
   // Runs the loop until quit().

@@ -11,16 +11,24 @@ namespace lucidra::shell {
 
 std::expected<void, std::string> ShortcutService::init(Shell& shell) {
   shell_ = &shell;
-  auto grabber = make_grabber_([this](int id, bool pressed) { deliver(id, pressed); });
+  auto grabber = make_grabber_([this](int id, bool pressed, const platform::Activation& activation) {
+    deliver(id, pressed, activation);
+  });
   if (grabber)
     grabber_ = std::move(*grabber);
   else
-    unavailable_ = grabber.error();  // the program runs on without global shortcuts
+    problem_ = grabber.error();  // the program runs on without global shortcuts
 
-  shell.commands().add("shortcut.register", Access::granted,
-                       [this](const CommandCall& call) { return register_all(call); });
+  shell.commands().add_async("shortcut.register", Access::granted,
+                             [this](const CommandCall& call, Reply reply) {
+                               register_all(call, std::move(reply));
+                             });
   shell.commands().add("shortcut.unregister", Access::granted,
                        [this](const CommandCall& call) { return unregister_all(call); });
+  // What the shortcut is bound to is no secret, and the settings window, which registers
+  // nothing, names it too.
+  shell.commands().add("shortcut.status", Access::any_page,
+                       [this](const CommandCall&) { return status(); });
   shell.on_page_gone([this](const std::string& label) {
     std::vector<int> gone;
     for (const auto& [id, r] : registrations_)
@@ -30,37 +38,71 @@ std::expected<void, std::string> ShortcutService::init(Shell& shell) {
   return {};
 }
 
-CommandResult ShortcutService::register_all(const CommandCall& call) {
+void ShortcutService::register_all(const CommandCall& call, Reply reply) {
   const CommandArgs args(call);
   auto texts = args.strings("shortcuts");
-  if (!texts) return std::unexpected(texts.error());
+  if (!texts) return reply(std::unexpected(texts.error()));
   auto channel = args.value("channel");
-  if (!channel) return std::unexpected(channel.error());
-  if (!grabber_) return std::unexpected(unavailable_);
+  if (!channel) return reply(std::unexpected(channel.error()));
+  if (!grabber_) return reply(std::unexpected(problem_));
 
   // All or nothing: check every text before grabbing any.
   std::vector<std::pair<std::string, base::Shortcut>> wanted;
   for (const auto& text : *texts) {
     auto shortcut = base::parse_shortcut(text);
-    if (!shortcut) return std::unexpected(shortcut.error());
+    if (!shortcut) return reply(std::unexpected(shortcut.error()));
     const bool twice = std::any_of(wanted.begin(), wanted.end(),
                                    [&](const auto& w) { return w.second == *shortcut; });
     if (twice || ids_.contains(base::canonical_text(*shortcut)))
-      return std::unexpected("the shortcut " + text + " is already registered");
+      return reply(std::unexpected("the shortcut " + text + " is already registered"));
     wanted.emplace_back(text, *shortcut);
   }
-  std::vector<int> done;
+  auto pending = std::make_shared<Pending>();
+  pending->reply = std::move(reply);
   for (const auto& [text, shortcut] : wanted) {
     const int id = next_id_++;
-    if (auto grabbed = grabber_->grab(id, shortcut); !grabbed) {
-      for (int d : done) release(d);
-      return std::unexpected("cannot register " + text + ": " + grabbed.error());
-    }
     ids_[base::canonical_text(shortcut)] = id;
-    registrations_[id] = {text, call.window.label(), *channel};
-    done.push_back(id);
+    registrations_[id] = {text, call.window.label(), *channel, {}};
+    pending->ids.push_back(id);
+    pending->waiting.insert(id);
+    pending_[id] = pending;
   }
-  return nullptr;
+  const std::string description = "Open or close the " + shell_->context().product_name + " panel";
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const int id = pending->ids[i];
+    if (!pending_.contains(id)) continue;  // an earlier grab failed and ended this call
+    grabber_->grab(id, wanted[i].second, description,
+                   [this, id](std::expected<std::string, std::string> trigger) {
+                     settle(id, std::move(trigger));
+                   });
+  }
+}
+
+// One grab of a register call has its answer; the call answers once all have.
+void ShortcutService::settle(int id, std::expected<std::string, std::string> trigger) {
+  auto it = pending_.find(id);
+  if (it == pending_.end()) return;
+  const std::shared_ptr<Pending> pending = it->second;
+  pending_.erase(it);
+  pending->waiting.erase(id);
+  if (trigger) {
+    if (auto r = registrations_.find(id); r != registrations_.end()) r->second.trigger = *trigger;
+  } else if (pending->error.empty()) {
+    const auto r = registrations_.find(id);
+    pending->error = "cannot register " + (r == registrations_.end() ? std::string() : r->second.text) +
+                     ": " + trigger.error();
+    // The other grabs of the call are not waited for: they are released at once.
+    for (int other : pending->waiting) pending_.erase(other);
+    pending->waiting.clear();
+  }
+  if (!pending->waiting.empty()) return;
+  if (pending->error.empty()) {
+    problem_.clear();
+    return pending->reply(nullptr);
+  }
+  for (int done : pending->ids) release(done);
+  problem_ = pending->error;
+  pending->reply(std::unexpected(pending->error));
 }
 
 CommandResult ShortcutService::unregister_all(const CommandCall& call) {
@@ -76,15 +118,35 @@ CommandResult ShortcutService::unregister_all(const CommandCall& call) {
   return nullptr;
 }
 
+CommandResult ShortcutService::status() const {
+  nlohmann::ordered_json shortcuts = nlohmann::ordered_json::array();
+  for (const auto& [id, r] : registrations_)
+    if (!r.trigger.empty()) shortcuts.push_back({{"shortcut", r.text}, {"trigger", r.trigger}});
+  nlohmann::ordered_json answer = {{"shortcuts", shortcuts}, {"problem", nullptr}};
+  if (!problem_.empty()) answer["problem"] = problem_;
+  return answer;
+}
+
 void ShortcutService::release(int id) {
   if (grabber_) grabber_->release(id);
   registrations_.erase(id);
   std::erase_if(ids_, [id](const auto& entry) { return entry.second == id; });
+  // A page that went away before the desktop answered hears that its call ended.
+  if (auto it = pending_.find(id); it != pending_.end()) {
+    const std::shared_ptr<Pending> pending = it->second;
+    pending_.erase(it);
+    pending->waiting.erase(id);
+    if (pending->waiting.empty() && pending->error.empty())
+      pending->reply(std::unexpected(std::string("the shortcut was released before the desktop answered")));
+  }
 }
 
-void ShortcutService::deliver(int id, bool pressed) {
+void ShortcutService::deliver(int id, bool pressed, const platform::Activation& activation) {
   auto it = registrations_.find(id);
-  if (it == registrations_.end()) return;
+  if (it == registrations_.end() || it->second.trigger.empty()) return;
+  // The page shows and focuses its window in answer to the press: that window may take the
+  // focus on behalf of this key event.
+  if (pressed) shell_->backend().expect_focus_request(activation);
   if (Window* w = shell_->window(it->second.window))
     shell::deliver(*w, {{"channel", it->second.channel},
                         {"payload", {{"shortcut", it->second.text},

@@ -1,11 +1,15 @@
 // Global shortcuts for the pages: a page registers accelerator texts with a channel of its own
 // and hears {shortcut, state} there for each press ("Pressed") and release ("Released").
-// Registrations end with the page that made them.
+// Registrations end with the page that made them. The desktop may answer a registration later
+// (a Wayland desktop may ask the user first) and may give the user another combination than
+// the one asked for: `shortcut.status` tells any page what each shortcut is bound to, or why
+// there is none.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -31,19 +35,30 @@ class ShortcutService : public Service {
     std::string text;  // as the page wrote it
     std::string window;
     nlohmann::json channel;
+    std::string trigger;  // as the desktop describes it; empty while the desktop has not answered
+  };
+  // One register call whose grabs the desktop has not all answered yet.
+  struct Pending {
+    std::set<int> waiting;
+    std::vector<int> ids;
+    std::string error;
+    Reply reply;
   };
 
-  CommandResult register_all(const CommandCall& call);
+  void register_all(const CommandCall& call, Reply reply);
   CommandResult unregister_all(const CommandCall& call);
+  CommandResult status() const;
+  void settle(int id, std::expected<std::string, std::string> trigger);
   void release(int id);
-  void deliver(int id, bool pressed);
+  void deliver(int id, bool pressed, const platform::Activation& activation);
 
   MakeGrabber make_grabber_;
   Shell* shell_ = nullptr;
   std::unique_ptr<platform::ShortcutGrabber> grabber_;
-  std::string unavailable_;  // why there are no global shortcuts, when there are none
+  std::string problem_;  // why the last registration has no shortcut, for the pages to tell
   std::map<std::string, int> ids_;  // canonical text → id
   std::map<int, Registration> registrations_;
+  std::map<int, std::shared_ptr<Pending>> pending_;
   int next_id_ = 1;
 };
 

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <expected>
 #include <string>
 #include <vector>
 
@@ -122,15 +123,22 @@ void send_keys(std::initializer_list<WORD> keys, bool down) {
 void shortcut() {
   std::vector<std::pair<int, bool>> events;
   auto grabber = lucidra::platform::make_shortcut_grabber(
-      [&](int id, bool pressed) { events.emplace_back(id, pressed); });
+      [&](int id, bool pressed, const lucidra::platform::Activation&) { events.emplace_back(id, pressed); });
   check(grabber.has_value(), "the shortcut grabber starts", grabber ? "" : grabber.error());
   if (!grabber) return;
   auto accelerator = lucidra::base::parse_shortcut("Ctrl+Alt+K");
-  auto grabbed = (*grabber)->grab(7, *accelerator);
-  check(grabbed.has_value(), "Ctrl+Alt+K is registered", grabbed ? "" : grabbed.error());
+  // The Windows grabber answers at once.
+  auto grab = [&](lucidra::platform::ShortcutGrabber& g, int id) {
+    std::expected<std::string, std::string> outcome = std::unexpected(std::string("no answer"));
+    g.grab(id, *accelerator, "", [&](std::expected<std::string, std::string> trigger) { outcome = std::move(trigger); });
+    return outcome;
+  };
+  auto grabbed = grab(**grabber, 7);
+  check(grabbed && *grabbed == "Ctrl+Alt+K", "Ctrl+Alt+K is registered and named as written",
+        grabbed ? *grabbed : grabbed.error());
 
-  auto other = lucidra::platform::make_shortcut_grabber([](int, bool) {});
-  auto taken = (*other)->grab(8, *accelerator);
+  auto other = lucidra::platform::make_shortcut_grabber([](int, bool, const lucidra::platform::Activation&) {});
+  auto taken = grab(**other, 8);
   check(!taken.has_value(), "a combination held already is refused");
 
   send_keys({VK_CONTROL, VK_MENU, 'K'}, true);

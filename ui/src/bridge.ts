@@ -152,10 +152,17 @@ export const updater = {
   restart: () => invoke<void>('process.restart'),
 };
 
+/** What the desktop bound each registered shortcut to, or why the last registration failed. */
+export interface ShortcutStatus {
+  shortcuts: { shortcut: string; trigger: string }[];
+  problem: string | null;
+}
+
 export const shortcuts = {
   register: (accelerators: string[], channel: string) =>
     invoke<void>('shortcut.register', { shortcuts: accelerators, channel }),
   unregister: (accelerators: string[]) => invoke<void>('shortcut.unregister', { shortcuts: accelerators }),
+  status: () => invoke<ShortcutStatus>('shortcut.status'),
 };
 
 /** Starting the program when the user signs in; the host grants it to the settings window only. */

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "platform/shortcut_grabber.h"
+#include "platform/linux/x11_shortcut_grabber.h"
 
 namespace lucidra::platform {
 namespace {
@@ -38,7 +38,29 @@ class X11ShortcutGrabber : public ShortcutGrabber {
     while (!grabs_.empty()) release(grabs_.begin()->first);
   }
 
-  std::expected<void, std::string> grab(int id, const base::Shortcut& shortcut) override {
+  void grab(int id, const base::Shortcut& shortcut, std::string_view, Done done) override {
+    auto grabbed = grab_now(id, shortcut);
+    if (grabbed)
+      done(base::canonical_text(shortcut));
+    else
+      done(std::unexpected(grabbed.error()));
+  }
+
+  void release(int id) override {
+    auto it = grabs_.find(id);
+    if (it == grabs_.end()) return;
+    ungrab(it->second);
+    held_.erase(id);
+    grabs_.erase(it);
+  }
+
+ private:
+  struct Grab {
+    KeyCode code;
+    unsigned mods;
+  };
+
+  std::expected<void, std::string> grab_now(int id, const base::Shortcut& shortcut) {
     const KeySym sym = XStringToKeysym(shortcut.key.c_str());
     if (sym == NoSymbol) return std::unexpected("unknown key " + shortcut.key);
     const KeyCode code = XKeysymToKeycode(display_, sym);
@@ -56,20 +78,6 @@ class X11ShortcutGrabber : public ShortcutGrabber {
     grabs_[id] = g;
     return {};
   }
-
-  void release(int id) override {
-    auto it = grabs_.find(id);
-    if (it == grabs_.end()) return;
-    ungrab(it->second);
-    held_.erase(id);
-    grabs_.erase(it);
-  }
-
- private:
-  struct Grab {
-    KeyCode code;
-    unsigned mods;
-  };
 
   void ungrab(const Grab& g) {
     gdk_x11_display_error_trap_push(gdk_);
@@ -93,7 +101,8 @@ class X11ShortcutGrabber : public ShortcutGrabber {
       } else if (!self->held_.erase(which)) {
         continue;
       }
-      self->handler_(which, press);
+      // The X server's time of the key event lets the window shown for it take the focus.
+      self->handler_(which, press, Activation{{}, static_cast<std::uint32_t>(ev->xkey.time)});
       return GDK_FILTER_REMOVE;
     }
     return GDK_FILTER_CONTINUE;
@@ -109,11 +118,8 @@ class X11ShortcutGrabber : public ShortcutGrabber {
 
 }  // namespace
 
-std::expected<std::unique_ptr<ShortcutGrabber>, std::string> make_shortcut_grabber(
-    ShortcutGrabber::Handler handler) {
-  GdkDisplay* display = gdk_display_get_default();
-  if (!display || !GDK_IS_X11_DISPLAY(display))
-    return std::unexpected(std::string("global shortcuts need an X11 display"));
+std::unique_ptr<ShortcutGrabber> make_x11_shortcut_grabber(GdkDisplay* display,
+                                                           ShortcutGrabber::Handler handler) {
   return std::make_unique<X11ShortcutGrabber>(display, std::move(handler));
 }
 

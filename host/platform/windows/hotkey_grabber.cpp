@@ -40,13 +40,13 @@ class HotkeyGrabber final : public ShortcutGrabber {
     DestroyWindow(window_);
   }
 
-  std::expected<void, std::string> grab(int id, const base::Shortcut& shortcut) override {
+  void grab(int id, const base::Shortcut& shortcut, std::string_view, Done done) override {
     auto hotkey = hotkey_for(shortcut);
-    if (!hotkey) return std::unexpected(hotkey.error());
+    if (!hotkey) return done(std::unexpected(hotkey.error()));
     if (!RegisterHotKey(window_, id, hotkey->modifiers, hotkey->virtual_key))
-      return std::unexpected("the shortcut is taken: " + os_error_text(GetLastError()));
+      return done(std::unexpected("the shortcut is taken: " + os_error_text(GetLastError())));
     keys_[id] = hotkey->virtual_key;
-    return {};
+    done(base::canonical_text(shortcut));
   }
 
   void release(int id) override {
@@ -64,7 +64,7 @@ class HotkeyGrabber final : public ShortcutGrabber {
       const int id = static_cast<int>(wparam);
       if (!self->keys_.contains(id)) return 0;
       SetTimer(hwnd, static_cast<UINT_PTR>(id), kReleaseWatchMs, nullptr);
-      self->handler_(id, true);
+      self->handler_(id, true, {});
       return 0;
     }
     if (self && message == WM_TIMER) {
@@ -72,7 +72,7 @@ class HotkeyGrabber final : public ShortcutGrabber {
       auto key = self->keys_.find(id);
       if (key == self->keys_.end() || !(GetAsyncKeyState(static_cast<int>(key->second)) & 0x8000)) {
         KillTimer(hwnd, wparam);
-        if (key != self->keys_.end()) self->handler_(id, false);
+        if (key != self->keys_.end()) self->handler_(id, false, {});
       }
       return 0;
     }

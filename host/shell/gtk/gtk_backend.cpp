@@ -24,7 +24,7 @@ std::expected<void, std::string> GtkBackend::start(const manifest::AppContext& a
 std::expected<std::unique_ptr<Window>, std::string> GtkBackend::create_window(
     const manifest::WindowRecord& record, WindowHooks& hooks) {
   if (!web_context_) return std::unexpected(std::string("the display is not open"));
-  auto window = GtkWebWindow::create(*web_context_, *app_, record, hooks);
+  auto window = GtkWebWindow::create(*web_context_, *app_, record, hooks, focus_);
   if (!window) return std::unexpected(window.error());
   return std::unique_ptr<Window>(std::move(*window));
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "shell/backend.h"
+#include "shell/gtk/focus_request.h"
 #include "shell/gtk/gtk_clipboard.h"
 
 namespace lucidra::shell::gtk {
@@ -24,6 +25,9 @@ class GtkBackend final : public Backend {
   std::expected<void, std::string> create_tray(
       const RgbaImage& image, const TraySpec& spec,
       std::function<void(const std::string& id)> on_item) override;
+  void expect_focus_request(const platform::Activation& activation) override {
+    focus_.expect(activation);
+  }
   void post(std::function<void()> task) override;
   void run() override;
   void quit() override;
@@ -32,6 +36,7 @@ class GtkBackend final : public Backend {
   const manifest::AppContext* app_ = nullptr;
   std::unique_ptr<WebContext> web_context_;
   GtkClipboardAccess clipboard_;
+  FocusRequest focus_;
 };
 
 }  // namespace lucidra::shell::gtk

@@ -19,7 +19,7 @@ void set_icon(GtkWindow* window, std::span<const std::uint8_t> rgba) {
 
 std::expected<std::unique_ptr<GtkWebWindow>, std::string> GtkWebWindow::create(
     WebContext& web, const manifest::AppContext& app, const manifest::WindowRecord& r,
-    WindowHooks& hooks) {
+    WindowHooks& hooks, FocusRequest& focus) {
   GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!widget) return std::unexpected("cannot create the window " + r.label);
   auto* gw = GTK_WINDOW(widget);
@@ -42,7 +42,7 @@ std::expected<std::unique_ptr<GtkWebWindow>, std::string> GtkWebWindow::create(
   gtk_widget_show(GTK_WIDGET(view));
 
   std::unique_ptr<GtkWebWindow> window(
-      new GtkWebWindow(r.label, std::string(ui_origin) + "/" + r.page, gw, view, hooks));
+      new GtkWebWindow(r.label, std::string(ui_origin) + "/" + r.page, gw, view, hooks, focus));
   window->connect_signals();
   webkit_web_view_load_uri(view, window->page_uri_.c_str());
   if (r.visible) {
@@ -53,12 +53,13 @@ std::expected<std::unique_ptr<GtkWebWindow>, std::string> GtkWebWindow::create(
 }
 
 GtkWebWindow::GtkWebWindow(std::string label, std::string page_uri, GtkWindow* window,
-                           WebKitWebView* view, WindowHooks& hooks)
+                           WebKitWebView* view, WindowHooks& hooks, FocusRequest& focus)
     : label_(std::move(label)),
       page_uri_(std::move(page_uri)),
       window_(window),
       view_(view),
       hooks_(hooks),
+      focus_(focus),
       content_(WEBKIT_USER_CONTENT_MANAGER(
           g_object_ref(webkit_web_view_get_user_content_manager(view)))) {}
 
@@ -167,7 +168,7 @@ std::expected<void, std::string> GtkWebWindow::hide() {
 
 std::expected<void, std::string> GtkWebWindow::set_focus() {
   if (auto ok = usable(); !ok) return ok;
-  gtk_window_present(window_);
+  focus_.present(window_);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
   return {};
 }

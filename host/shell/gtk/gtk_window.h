@@ -10,6 +10,7 @@
 
 #include "manifest/context.h"
 #include "shell/backend.h"
+#include "shell/gtk/focus_request.h"
 #include "shell/gtk/glib_ptr.h"
 #include "shell/reload_budget.h"
 #include "shell/window.h"
@@ -22,7 +23,7 @@ class GtkWebWindow final : public Window {
  public:
   static std::expected<std::unique_ptr<GtkWebWindow>, std::string> create(
       WebContext& web, const manifest::AppContext& app, const manifest::WindowRecord& record,
-      WindowHooks& hooks);
+      WindowHooks& hooks, FocusRequest& focus);
   ~GtkWebWindow() override;
   GtkWebWindow(const GtkWebWindow&) = delete;
   GtkWebWindow& operator=(const GtkWebWindow&) = delete;
@@ -42,7 +43,7 @@ class GtkWebWindow final : public Window {
 
  private:
   GtkWebWindow(std::string label, std::string page_uri, GtkWindow* window, WebKitWebView* view,
-               WindowHooks& hooks);
+               WindowHooks& hooks, FocusRequest& focus);
   void connect_signals();
   std::expected<void, std::string> usable() const;
   void web_process_ended(WebKitWebProcessTerminationReason reason);
@@ -53,6 +54,7 @@ class GtkWebWindow final : public Window {
   GtkWindow* window_;  // owned by GTK's list of top-levels; destroyed with this object
   WebKitWebView* view_;
   WindowHooks& hooks_;
+  FocusRequest& focus_;  // the backend's, shared by its windows
   GObjectPtr<WebKitUserContentManager> content_;
   gulong message_handler_ = 0;
   bool destroyed_ = false;

@@ -70,6 +70,9 @@ class FakeBackend final : public Backend {
     return {};
   }
   // Posted tasks wait here, as they would wait for the loop.
+  void expect_focus_request(const platform::Activation& activation) override {
+    focus_requests.push_back(activation);
+  }
   void post(std::function<void()> task) override { posted.push_back(std::move(task)); }
   void run() override {}
   void quit() override { ++quits; }
@@ -78,6 +81,7 @@ class FakeBackend final : public Backend {
   std::optional<TraySpec> tray;
   std::function<void(const std::string& id)> choose;  // picks a tray menu item
   int quits = 0;
+  std::vector<platform::Activation> focus_requests;
   std::vector<std::function<void()>> posted;
 
  private:

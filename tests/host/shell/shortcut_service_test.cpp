@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "fake_backend.h"
 #include "shell/bridge.h"
@@ -14,22 +15,43 @@ namespace {
 using testing::FakeBackend;
 using testing::FakeWindow;
 
-// Records what the service grabs from the desktop; `refuse` names a key some other program holds.
+// Records what the service grabs from the desktop. `refuse` names a key some other program
+// holds; with `ask_user` the desktop answers later, as a Wayland desktop that asks the user
+// first; `trigger` is the combination the desktop gives the user when it gives another.
 struct Desktop {
   std::map<int, std::string> grabbed;  // id → canonical text
+  std::map<int, platform::ShortcutGrabber::Done> asking;
   std::string refuse;
+  bool ask_user = false;
+  std::string trigger;
+  std::string description;
   platform::ShortcutGrabber::Handler press;
+
+  void answer(int id, std::expected<std::string, std::string> outcome) {
+    auto done = std::move(asking.at(id));
+    asking.erase(id);
+    if (!outcome) grabbed.erase(id);
+    done(std::move(outcome));
+  }
 };
 
 class FakeGrabber final : public platform::ShortcutGrabber {
  public:
   explicit FakeGrabber(Desktop& desktop) : desktop_(desktop) {}
-  std::expected<void, std::string> grab(int id, const base::Shortcut& shortcut) override {
-    if (shortcut.key == desktop_.refuse) return std::unexpected(std::string("taken"));
+  void grab(int id, const base::Shortcut& shortcut, std::string_view description, Done done) override {
+    desktop_.description = description;
+    if (shortcut.key == desktop_.refuse) return done(std::unexpected(std::string("taken")));
     desktop_.grabbed[id] = base::canonical_text(shortcut);
-    return {};
+    if (desktop_.ask_user) {
+      desktop_.asking[id] = std::move(done);
+      return;
+    }
+    done(desktop_.trigger.empty() ? base::canonical_text(shortcut) : desktop_.trigger);
   }
-  void release(int id) override { desktop_.grabbed.erase(id); }
+  void release(int id) override {
+    desktop_.grabbed.erase(id);
+    desktop_.asking.erase(id);
+  }
 
  private:
   Desktop& desktop_;
@@ -48,7 +70,9 @@ class ShortcutServiceTest : public ::testing::Test {
         }));
     auto backend = std::make_unique<FakeBackend>();
     fake = backend.get();
-    shell = std::make_unique<Shell>(std::move(builder), manifest::AppContext{}, std::move(backend));
+    manifest::AppContext context;
+    context.product_name = "Lucidra";
+    shell = std::make_unique<Shell>(std::move(builder), std::move(context), std::move(backend));
     ASSERT_TRUE(shell->run().has_value());
     main = static_cast<FakeWindow*>(*shell->create_window({.label = "main", .page = "index.html", .title = "Lucidra"}));
   }
@@ -59,6 +83,14 @@ class ShortcutServiceTest : public ::testing::Test {
                   [&](CommandResult result) { answer = std::move(result); });
     return answer;
   }
+
+  // Registers `shortcuts` with an answer that may come later, into `later`.
+  void register_later(nlohmann::json shortcuts, int channel) {
+    route_message(shell->commands(), *main,
+                  {{"cmd", "shortcut.register"}, {"args", {{"shortcuts", std::move(shortcuts)}, {"channel", channel}}}},
+                  [this](CommandResult result) { later = std::move(result); });
+  }
+  std::optional<CommandResult> later;
 
   Desktop desktop;
   FakeBackend* fake = nullptr;
@@ -73,13 +105,16 @@ TEST_F(ShortcutServiceTest, PressesAndReleasesReachTheChannelOfThePageThatRegist
   const int id = desktop.grabbed.begin()->first;
   EXPECT_EQ(desktop.grabbed[id], "Ctrl+Shift+A");
 
-  desktop.press(id, true);
-  desktop.press(id, false);
+  desktop.press(id, true, {"token-1", 0});
+  desktop.press(id, false, {});
   ASSERT_EQ(main->scripts.size(), 2u);
   EXPECT_NE(main->scripts[0].find(
                 R"({"channel":7,"payload":{"shortcut":"ctrl+shift+a","state":"Pressed"}})"),
             std::string::npos);
   EXPECT_NE(main->scripts[1].find(R"("state":"Released")"), std::string::npos);
+  // The window the page shows for the press may take the focus with what came with the press.
+  ASSERT_EQ(fake->focus_requests.size(), 1u);
+  EXPECT_EQ(fake->focus_requests[0].token, "token-1");
 }
 
 TEST_F(ShortcutServiceTest, RegistrationIsAllOrNothing) {
@@ -110,7 +145,7 @@ TEST_F(ShortcutServiceTest, UnregisterAndAGonePageReleaseTheGrabs) {
   fake->hooks->page_gone(*main);  // the page reloads
   EXPECT_TRUE(desktop.grabbed.empty());
   // A press that was on its way finds no registration and reaches no page.
-  desktop.press(1, true);
+  desktop.press(1, true, {});
   EXPECT_TRUE(main->scripts.empty());
   EXPECT_TRUE(call("shortcut.register", {{"shortcuts", {"Ctrl+Shift+A"}}, {"channel", 3}}));
 }
@@ -123,6 +158,65 @@ TEST_F(ShortcutServiceTest, BadArgumentsAndAMissingDesktopAreErrors) {
             "invalid args `channel` for command `shortcut.register`: missing field `channel`");
   EXPECT_EQ(call("shortcut.register", {{"shortcuts", {"Ctrl+A"}}, {"channel", 1}}).error(),
             "no X11 display");
+  EXPECT_EQ(call("shortcut.status", nlohmann::json::object())->dump(),
+            R"({"shortcuts":[],"problem":"no X11 display"})");
+}
+
+TEST_F(ShortcutServiceTest, ADesktopThatAsksTheUserAnswersTheRegistrationLater) {
+  start();
+  desktop.ask_user = true;
+  register_later({"Ctrl+Shift+A"}, 1);
+  EXPECT_FALSE(later.has_value());
+  EXPECT_EQ(desktop.description, "Open or close the Lucidra panel");
+  const int id = desktop.asking.begin()->first;
+  // No key reaches the page before the desktop has bound the shortcut.
+  desktop.press(id, true, {});
+  EXPECT_TRUE(main->scripts.empty());
+  EXPECT_EQ(call("shortcut.status", nlohmann::json::object())->dump(),
+            R"({"shortcuts":[],"problem":null})");
+
+  desktop.answer(id, std::string("Super+L"));
+  ASSERT_TRUE(later.has_value());
+  EXPECT_TRUE(later->has_value());
+  EXPECT_EQ(call("shortcut.status", nlohmann::json::object())->dump(),
+            R"({"shortcuts":[{"shortcut":"Ctrl+Shift+A","trigger":"Super+L"}],"problem":null})");
+  desktop.press(id, true, {});
+  EXPECT_EQ(main->scripts.size(), 1u);
+}
+
+TEST_F(ShortcutServiceTest, ADeclinedBindingIsAnErrorTheStatusKeepsUntilARegistrationSucceeds) {
+  start();
+  desktop.ask_user = true;
+  register_later({"Ctrl+Shift+A", "Alt+F5"}, 1);
+  ASSERT_EQ(desktop.asking.size(), 2u);
+  const int first = desktop.asking.begin()->first;
+  desktop.answer(first, std::unexpected(std::string("the binding was declined")));
+  ASSERT_TRUE(later.has_value());
+  EXPECT_EQ(later->error(), "cannot register Ctrl+Shift+A: the binding was declined");
+  // All or nothing: the other grab is given back without waiting for its answer.
+  EXPECT_TRUE(desktop.grabbed.empty());
+  EXPECT_EQ(call("shortcut.status", nlohmann::json::object())->dump(),
+            R"({"shortcuts":[],"problem":"cannot register Ctrl+Shift+A: the binding was declined"})");
+
+  desktop.ask_user = false;
+  desktop.trigger = "Ctrl+Alt+L";
+  ASSERT_TRUE(call("shortcut.register", {{"shortcuts", {"Ctrl+Shift+A"}}, {"channel", 2}}));
+  EXPECT_EQ(call("shortcut.status", nlohmann::json::object())->dump(),
+            R"({"shortcuts":[{"shortcut":"Ctrl+Shift+A","trigger":"Ctrl+Alt+L"}],"problem":null})");
+}
+
+TEST_F(ShortcutServiceTest, APageGoneBeforeTheDesktopAnsweredHearsItsCallEnd) {
+  start();
+  desktop.ask_user = true;
+  register_later({"Ctrl+Shift+A"}, 1);
+  fake->hooks->page_gone(*main);
+  ASSERT_TRUE(later.has_value());
+  EXPECT_FALSE(later->has_value());
+  EXPECT_TRUE(desktop.grabbed.empty());
+  EXPECT_TRUE(desktop.asking.empty());
+  // The combination is free again for the page's next load.
+  desktop.ask_user = false;
+  EXPECT_TRUE(call("shortcut.register", {{"shortcuts", {"Ctrl+Shift+A"}}, {"channel", 2}}));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 import { start, stop, type Started } from './processes.ts';
 
 export interface Display {
-  name: string;
+  name: string; // the X display, or the Wayland socket when kind is 'wayland'
+  kind?: 'x11' | 'wayland';
   width: number;
   height: number;
   close: () => Promise<void>;

@@ -1,6 +1,7 @@
 // The real program under a virtual display, with its own temporary HOME and XDG folders,
 // automation allowed and WebKitWebDriver attached, so tests can drive its pages.
 import fs from 'node:fs';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import type { Display } from './display.ts';
@@ -56,10 +57,10 @@ export class Program {
   static async launch(display: Display, options: LaunchOptions = {}): Promise<Program> {
     const folders = options.folders ?? makeFolders();
     const inspectorPort = await freePort();
+    const wayland = display.kind === 'wayland';
     const env: NodeJS.ProcessEnv = {
       ...process.env,
-      DISPLAY: display.name,
-      GDK_BACKEND: 'x11',
+      ...(wayland ? { WAYLAND_DISPLAY: display.name, GDK_BACKEND: 'wayland' } : { DISPLAY: display.name, GDK_BACKEND: 'x11' }),
       NO_AT_BRIDGE: '1',
       HOME: folders.home,
       XDG_CONFIG_HOME: folders.config,
@@ -70,13 +71,16 @@ export class Program {
       WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`,
       ...options.env,
     };
+    if (wayland) delete env.DISPLAY;
     const proc = start(options.executable ?? executable, options.args ?? [], { env });
     const x = new X11(env);
     const program = new Program(display, folders, env, proc, x, inspectorPort);
     try {
       await waitFor('the panel window', async () => {
         if (proc.child.exitCode !== null) throw new Error(`the program exited: ${proc.output()}`);
-        return (await x.windowsNamed('Lucidra')).length > 0;
+        // Wayland shows no client another client's windows: there the automation server, which
+        // the program starts with its windows, tells that they are up.
+        return wayland ? listening(inspectorPort) : (await x.windowsNamed('Lucidra')).length > 0;
       });
       if (options.attach ?? true) await program.attachDriver();
     } catch (e) {
@@ -153,4 +157,15 @@ export class Program {
     await stop(this.process);
     return this.process.exited;
   }
+}
+
+function listening(port: number): Promise<boolean> {
+  return new Promise((resolve) => {
+    const socket = net.connect(port, '127.0.0.1');
+    socket.once('connect', () => {
+      socket.destroy();
+      resolve(true);
+    });
+    socket.once('error', () => resolve(false));
+  });
 }

@@ -139,7 +139,8 @@ describe('app shell', () => {
     ['refused', true, ['shortcut.register', 'shortcut.register']],
   ])('leaving "/" before the host answered the registration (%s) and coming back ends registered', async (_, refuseFirst, expected) => {
     localStorage.setItem('lucidra-store', JSON.stringify({ state: { isSignedIn: true }, version: 0 }));
-    hostAnswers({ 'event.listen': null, 'updater.check': null });
+    // What the desktop bound is asked for beside the queue, answered at once here.
+    hostAnswers({ 'event.listen': null, 'updater.check': null, 'shortcut.status': { shortcuts: [], problem: null } });
     const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     start();
     fireEvent.click(screen.getByText('Open Lucidra Now'));

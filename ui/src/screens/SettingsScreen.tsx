@@ -6,6 +6,7 @@ import { AutostartChoice } from './AutostartChoice';
 import { HistoryChoice } from './HistoryChoice';
 import { PersonaOptions, shownPersona } from './PersonaOptions';
 import { ScreenFrame } from './ScreenFrame';
+import { ShortcutSection } from './ShortcutName';
 import { useServices } from './services';
 import { usePersonaList } from './usePersonaList';
 
@@ -30,6 +31,7 @@ export function SettingsScreen() {
           <PersonaOptions list={list} />
         </select>
       </section>
+      <ShortcutSection />
       <AutostartChoice />
       <AppearanceChoice />
       <HistoryChoice />

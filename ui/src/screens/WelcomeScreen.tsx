@@ -1,7 +1,7 @@
 import { currentWindow } from '../bridge';
-import { GLOBAL_SHORTCUT } from '../buildSettings';
 import { AppIcon } from './AppIcon';
 import { useServices } from './services';
+import { useShortcutName } from './ShortcutName';
 import { WHERE_TEXT_GOES } from './whereTextGoes';
 
 interface Props {
@@ -12,6 +12,7 @@ interface Props {
 /** The first screen of every page load. */
 export function WelcomeScreen({ seenBefore, onDismiss }: Props) {
   const { app } = useServices();
+  const shortcut = useShortcutName();
   const dismiss = () => {
     app.getState().markWelcomeSeen();
     onDismiss();
@@ -38,7 +39,7 @@ export function WelcomeScreen({ seenBefore, onDismiss }: Props) {
         <li>
           <span class="step-number">2</span>
           <span>
-            Or press <kbd>{GLOBAL_SHORTCUT}</kbd> to open or close the panel
+            Or press <kbd>{shortcut}</kbd> to open or close the panel
           </span>
         </li>
       </ol>
@@ -51,7 +52,7 @@ export function WelcomeScreen({ seenBefore, onDismiss }: Props) {
         </button>
       </div>
       <p class="welcome-text where-text-goes">{WHERE_TEXT_GOES}</p>
-      <p class="welcome-footnote">You can always open Lucidra from the system tray or with {GLOBAL_SHORTCUT}</p>
+      <p class="welcome-footnote">You can always open Lucidra from the system tray or with {shortcut}</p>
     </main>
   );
 }

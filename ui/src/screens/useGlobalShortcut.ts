@@ -1,6 +1,7 @@
 import { useEffect } from 'preact/hooks';
 import { currentWindow, openChannel, shortcuts, type ShortcutEvent } from '../bridge';
 import { GLOBAL_SHORTCUT } from '../buildSettings';
+import { shortcutStatus } from '../stores/shortcutStatus';
 
 /** Shows and focuses the window when it is hidden, hides it when it is visible. */
 async function toggleWindow(): Promise<void> {
@@ -39,6 +40,8 @@ export function useGlobalShortcut(): void {
         return false;
       },
     );
+    // Either way the desktop has answered: what it bound the shortcut to, or why not.
+    void registered.then(() => shortcutStatus.getState().refresh());
     return () => {
       channel.close();
       // Only what was registered is taken back.

@@ -1,10 +1,11 @@
-import { GLOBAL_SHORTCUT } from '../../buildSettings';
 import { WHERE_TEXT_GOES } from '../whereTextGoes';
+import { useShortcutName } from '../ShortcutName';
 
 export const HELP_POPOVER_ID = 'help-popover';
 
 /** How to use the panel, hanging below the header's "?" button. */
 export function HelpPopover() {
+  const shortcut = useShortcutName();
   return (
     <div id={HELP_POPOVER_ID} class="help-popover small">
       <p class="help-heading">How To Use</p>
@@ -22,7 +23,7 @@ export function HelpPopover() {
       <p>{WHERE_TEXT_GOES}</p>
       <hr />
       <p>
-        <span class="label">Open / Close Panel:</span> <kbd class="help-kbd">{GLOBAL_SHORTCUT}</kbd>
+        <span class="label">Open / Close Panel:</span> <kbd class="help-kbd">{shortcut}</kbd>
       </p>
       <p class="help-note">Default persona can be changed in Settings (system tray)</p>
     </div>
