@@ -28,7 +28,7 @@ constexpr std::array<Grant, 2> kMainAndSettings{
     {{kMainWindow, kNoWebviews}, {kSettingsWindow, kNoWebviews}}};
 constexpr std::array<Grant, 1> kSettingsOnly{{{kSettingsWindow, kNoWebviews}}};
 
-constexpr std::array<Entry, 25> kTable{{
+constexpr std::array<Entry, 26> kTable{{
     {"window.show", kMainOnly},
     {"window.hide", kMainAndSettings},
     {"window.set_focus", kMainOnly},
@@ -42,6 +42,7 @@ constexpr std::array<Entry, 25> kTable{{
     {"event.emit_to", kMainOnly},
     {"clipboard.read_text", kMainOnly},
     {"clipboard.write_text", kMainOnly},
+    {"paste_back.replace", kMainOnly},
     {"shortcut.register", kMainOnly},
     {"shortcut.unregister", kMainOnly},
     {"opener.open_url", kMainOnly},

@@ -140,6 +140,9 @@ export const hostClipboard = {
   writeText: (text: string) => invoke<void>('clipboard.write_text', { text }),
 };
 
+/** Hides the panel and pastes the text into the window the user was in; the clipboard keeps its text. */
+export const pasteBack = (text: string) => invoke<void>('paste_back.replace', { text });
+
 /** Opens an address in the default browser; the host refuses anything but web, mailto: and tel:. */
 export const openUrl = (url: string) => invoke<void>('opener.open_url', { url });
 

@@ -1,4 +1,5 @@
 import { GLOBAL_SHORTCUT } from '../../buildSettings';
+import { REPLACE_KEY } from './ResultCard';
 
 export const HELP_POPOVER_ID = 'help-popover';
 
@@ -17,6 +18,9 @@ export function HelpPopover() {
       <hr />
       <p>
         <span class="label">Open / Close Panel:</span> <kbd class="help-kbd">{GLOBAL_SHORTCUT}</kbd>
+      </p>
+      <p>
+        <span class="label">Replace Your Selection:</span> <kbd class="help-kbd">{REPLACE_KEY}</kbd>
       </p>
       <p class="help-note">Default persona can be changed in Settings (system tray)</p>
     </div>
