@@ -6,9 +6,11 @@
 #include "autostart_commands.h"
 #include "base/fatal.h"
 #include "host_commands.h"
+#include "platform/paste_back.h"
 #include "platform/token_store.h"
 #include "shell/gtk/automation.h"
 #include "shell/gtk/gtk_backend.h"
+#include "shell/paste_back_service.h"
 #include "shell/shell.h"
 #include "shell/updater_service.h"
 #include "updater/this_build.h"
@@ -21,6 +23,7 @@ void run() {
   add_common_services(builder);
   builder.service(std::make_unique<shell::UpdaterService>(updater::this_build_settings(),
                                                           updater::own_file_installer()));
+  builder.service(std::make_unique<shell::PasteBackService>(platform::make_paste_back));
   builder.setup(setup);
 
   manifest::AppContext context = build_context_on_large_stack();

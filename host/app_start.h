@@ -22,7 +22,8 @@ void add_common_services(shell::ShellBuilder& builder);
 manifest::AppContext build_context_on_large_stack();
 
 // The set-up hook, called once the panel exists: the tray (its failure stops the start), the
-// URL scheme for this executable, then the panel shown and focused. The last two are comfort
+// URL scheme for this executable, then the panel shown and focused unless this is a start in
+// the tray. The last two are comfort
 // only, so their failures are ignored.
 std::expected<void, std::string> setup(shell::Shell& shell);
 

@@ -23,10 +23,11 @@ bool main_may(std::string_view operation) { return !operation.starts_with("autos
 
 bool settings_may(std::string_view operation) {
   return operation == "window.hide" || operation == "window.close" ||
-         operation.starts_with("autostart.");
+         operation == "event.emit_to" || operation == "event.listen" ||
+         operation == "event.unlisten" || operation.starts_with("autostart.");
 }
 
-TEST(Permissions, MainHoldsAllButAutostartAndSettingsOnlyHideCloseAndAutostart) {
+TEST(Permissions, MainHoldsAllButAutostartAndSettingsOnlyHideCloseEventsAndAutostart) {
   for (const char* op : kOperations) {
     EXPECT_EQ(permitted(op, "main", "main", true), main_may(op)) << op;
     EXPECT_EQ(permitted(op, "settings", "settings", true), settings_may(op)) << op;

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { start as startService } from '../../devservice/src/server.ts';
 import { startDisplay, type Display } from './harness/display.ts';
-import { EntryWindow, startWindowManager } from './harness/pasteTarget.ts';
+import { EntryWindow, startWindowManager } from './harness/otherProgram.ts';
 import { run, waitFor } from './harness/processes.ts';
 import { Program } from './harness/program.ts';
 import { signInToken } from './harness/service.ts';

@@ -5,7 +5,7 @@ import { brotliCompressSync, constants } from 'node:zlib';
 // What the UI costs: the bytes the host serves, and the bytes it stores in the executable,
 // Brotli-compressed at the highest quality as the asset packer does.
 
-export const SERVED_BUDGET = 53_000;
+export const SERVED_BUDGET = 56_000;
 export const STORED_BUDGET = 20_000;
 
 export interface FileSize {

@@ -1,6 +1,9 @@
 // A small GTK window with one text entry, the paste target of the system tests: started as
 // `entry_window TITLE TEXT`, it reports the entry's text on standard output, a line each (an
-// entry holds no line break), at the start and after every change.
+// entry holds no line break), at the start and after every change. With a third argument, a key
+// name, it also holds Ctrl+Alt with that key as a global grab, as another program would.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 static void report(GtkEditable* entry, gpointer) {
@@ -9,8 +12,8 @@ static void report(GtkEditable* entry, gpointer) {
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
-  if (argc != 3) {
-    g_printerr("usage: entry_window TITLE TEXT\n");
+  if (argc != 3 && argc != 4) {
+    g_printerr("usage: entry_window TITLE TEXT [KEY]\n");
     return 2;
   }
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -24,6 +27,13 @@ int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   report(GTK_EDITABLE(entry), nullptr);
   gtk_widget_show_all(window);
+  if (argc == 4) {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(argv[3]));
+    XGrabKey(display, code, ControlMask | Mod1Mask, DefaultRootWindow(display), False,
+             GrabModeAsync, GrabModeAsync);
+    XSync(display, False);
+  }
   gtk_main();
   return 0;
 }

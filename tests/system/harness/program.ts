@@ -37,6 +37,7 @@ export interface LaunchOptions {
   attach?: boolean; // attach WebDriver (default true)
   args?: string[];
   executable?: string; // another copy of the program, e.g. one the updater may replace
+  shown?: boolean; // whether the start maps the panel (default true)
 }
 
 export class Program {
@@ -76,7 +77,7 @@ export class Program {
     try {
       await waitFor('the panel window', async () => {
         if (proc.child.exitCode !== null) throw new Error(`the program exited: ${proc.output()}`);
-        return (await x.windowsNamed('Lucidra')).length > 0;
+        return (await x.windowsNamed('Lucidra', options.shown ?? true)).length > 0;
       });
       if (options.attach ?? true) await program.attachDriver();
     } catch (e) {

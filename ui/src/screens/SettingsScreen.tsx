@@ -4,6 +4,7 @@ import { useStore } from '../stores/useStore';
 import { AutostartChoice } from './AutostartChoice';
 import { PersonaOptions, shownPersona } from './PersonaOptions';
 import { ScreenFrame } from './ScreenFrame';
+import { ShortcutChoice } from './ShortcutChoice';
 import { useServices } from './services';
 import { usePersonaList } from './usePersonaList';
 
@@ -28,6 +29,7 @@ export function SettingsScreen() {
           <PersonaOptions list={list} />
         </select>
       </section>
+      <ShortcutChoice />
       <AutostartChoice />
       <section class="section">
         <h2 class="section-heading">About</h2>

@@ -1,5 +1,5 @@
 import { currentWindow } from '../bridge';
-import { GLOBAL_SHORTCUT } from '../buildSettings';
+import { useCurrentShortcut } from '../shortcut/currentShortcut';
 import { AppIcon } from './AppIcon';
 import { useServices } from './services';
 
@@ -11,6 +11,7 @@ interface Props {
 /** The first screen of every page load. */
 export function WelcomeScreen({ seenBefore, onDismiss }: Props) {
   const { app } = useServices();
+  const shortcut = useCurrentShortcut();
   const dismiss = () => {
     app.getState().markWelcomeSeen();
     onDismiss();
@@ -37,7 +38,7 @@ export function WelcomeScreen({ seenBefore, onDismiss }: Props) {
         <li>
           <span class="step-number">2</span>
           <span>
-            Or press <kbd>{GLOBAL_SHORTCUT}</kbd> to open or close the panel
+            Or press <kbd>{shortcut}</kbd> to open or close the panel
           </span>
         </li>
       </ol>
@@ -49,7 +50,7 @@ export function WelcomeScreen({ seenBefore, onDismiss }: Props) {
           Keep in System Tray
         </button>
       </div>
-      <p class="welcome-footnote">You can always open Lucidra from the system tray or with {GLOBAL_SHORTCUT}</p>
+      <p class="welcome-footnote">You can always open Lucidra from the system tray or with {shortcut}</p>
     </main>
   );
 }

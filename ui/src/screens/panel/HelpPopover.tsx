@@ -1,10 +1,11 @@
-import { GLOBAL_SHORTCUT } from '../../buildSettings';
+import { useCurrentShortcut } from '../../shortcut/currentShortcut';
 import { REPLACE_KEY } from './ResultCard';
 
 export const HELP_POPOVER_ID = 'help-popover';
 
 /** How to use the panel, hanging below the header's "?" button. */
 export function HelpPopover() {
+  const shortcut = useCurrentShortcut();
   return (
     <div id={HELP_POPOVER_ID} class="help-popover small">
       <p class="help-heading">How To Use</p>
@@ -17,7 +18,7 @@ export function HelpPopover() {
       <p>4. Review and copy your result, or change persona and simplify again</p>
       <hr />
       <p>
-        <span class="label">Open / Close Panel:</span> <kbd class="help-kbd">{GLOBAL_SHORTCUT}</kbd>
+        <span class="label">Open / Close Panel:</span> <kbd class="help-kbd">{shortcut}</kbd>
       </p>
       <p>
         <span class="label">Replace Your Selection:</span> <kbd class="help-kbd">{REPLACE_KEY}</kbd>

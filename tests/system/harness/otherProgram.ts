@@ -1,4 +1,4 @@
-// The paste target of the paste-back tests: a GTK window with one text entry (entry_window),
+// Another program's window for the tests: a GTK window with one text entry (entry_window),
 // reporting the entry's text on each change, and a window manager for the display.
 import path from 'node:path';
 import type { Display } from './display.ts';
@@ -13,9 +13,10 @@ export class EntryWindow {
     readonly id: string,
   ) {}
 
-  static async open(display: Display, title: string, text: string): Promise<EntryWindow> {
+  // With `grabKey`, the window's program also holds Ctrl+Alt+`grabKey` as a global grab.
+  static async open(display: Display, title: string, text: string, grabKey?: string): Promise<EntryWindow> {
     const env = { ...process.env, DISPLAY: display.name, GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1' };
-    const proc = start(entryWindow, [title, text], { env });
+    const proc = start(entryWindow, [title, text, ...(grabKey ? [grabKey] : [])], { env });
     const x = new X11(env);
     const [id] = await waitFor(`the window ${title}`, async () => {
       const found = await x.windowsNamed(title);
