@@ -7,10 +7,8 @@
 #include "deep_link.h"
 #include "platform/autostart.h"
 #include "platform/command_line.h"
-#include "platform/executable_file.h"
 #include "platform/shortcut_grabber.h"
 #include "platform/thread.h"
-#include "platform/url_scheme.h"
 #include "shell/clipboard_service.h"
 #include "shell/deep_link_service.h"
 #include "shell/opener_service.h"
@@ -54,8 +52,6 @@ manifest::AppContext build_context_on_large_stack() {
 
 std::expected<void, std::string> setup(shell::Shell& shell) {
   if (auto tray = shell::build_tray(shell); !tray) return tray;
-  if (auto executable = platform::own_executable_file())
-    (void)platform::register_url_scheme("lucidra", shell.context().identifier, *executable);
   if (platform::is_tray_start(platform::command_line_arguments())) return {};
   if (shell::Window* main = shell.window("main")) shell::reveal(*main);
   return {};
