@@ -17,7 +17,7 @@ before(async () => {
   display = await startDisplay();
   program = await Program.launch(display);
   // Signed in as far as the page knows, so the panel, which holds the shortcut, is reached.
-  await page('localStorage.setItem("lucidra-store", JSON.stringify({ state: { isSignedIn: true, hasSeenWelcome: true }, version: 0 })); location.reload()');
+  await page('localStorage.setItem("lucidra-store", JSON.stringify({ state: { isSignedIn: true, hasSeenWelcome: true }, version: 0 })); setTimeout(() => location.reload(), 0)');
   await openPanel();
 });
 
@@ -91,8 +91,14 @@ test('a shortcut that is no shortcut, or that another program holds, is refused 
 
 test('the chosen shortcut holds after a restart, and the welcome screen names it', async () => {
   const folders = program.folders;
-  await program.stop();
-  program = await Program.launch(display, { folders });
+  // Another client keeps the display up: Xvfb resets when its last client leaves.
+  const bystander = await EntryWindow.open(display, 'Bystander', 'keeps the display');
+  try {
+    await program.stop();
+    program = await Program.launch(display, { folders });
+  } finally {
+    await bystander.close();
+  }
   await waitFor('the welcome screen to name the shortcut', () =>
     page<boolean>('return document.querySelector(".welcome-footnote")?.textContent.endsWith("with Ctrl+Alt+K")'),
   );

@@ -29,7 +29,7 @@ test('a start with the autostart argument maps no panel, and the tray and the sh
   const tray = await waitFor('the tray item', () => watcher.itemOf(program.process.child.pid!));
   // Signed in as far as the page knows, so that the panel's route, which holds the shortcut, is
   // reached; the page loads again in the still hidden window.
-  await program.driver.execute('localStorage.setItem("lucidra-store", JSON.stringify({ state: { isSignedIn: true, hasSeenWelcome: true }, version: 0 })); location.reload()');
+  await program.driver.execute('localStorage.setItem("lucidra-store", JSON.stringify({ state: { isSignedIn: true, hasSeenWelcome: true }, version: 0 })); setTimeout(() => location.reload(), 0)');
   await waitFor('the panel page behind the hidden window', () => program.driver.execute<boolean>('return !!document.querySelector("textarea")'));
   assert.equal(await panelVisible(), false);
 
