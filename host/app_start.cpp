@@ -5,6 +5,8 @@
 
 #include "base/fatal.h"
 #include "deep_link.h"
+#include "platform/autostart.h"
+#include "platform/command_line.h"
 #include "platform/shortcut_grabber.h"
 #include "platform/thread.h"
 #include "shell/clipboard_service.h"
@@ -50,6 +52,7 @@ manifest::AppContext build_context_on_large_stack() {
 
 std::expected<void, std::string> setup(shell::Shell& shell) {
   if (auto tray = shell::build_tray(shell); !tray) return tray;
+  if (platform::is_tray_start(platform::command_line_arguments())) return {};
   if (shell::Window* main = shell.window("main")) shell::reveal(*main);
   return {};
 }

@@ -22,7 +22,7 @@ void add_common_services(shell::ShellBuilder& builder);
 manifest::AppContext build_context_on_large_stack();
 
 // The set-up hook, called once the panel exists: the tray (its failure stops the start), then
-// the panel shown and focused.
+// the panel shown and focused, unless this is a start in the tray.
 std::expected<void, std::string> setup(shell::Shell& shell);
 
 }  // namespace lucidra

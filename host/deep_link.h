@@ -10,7 +10,8 @@ class Shell;
 }
 
 // The second-instance callback: a relayed link goes to every listening page as
-// "deep-link-auth", then the panel is shown and focused; without a link nothing happens.
+// "deep-link-auth", then the panel is shown and focused; without a link the panel is shown and
+// focused too, unless the launch is a start in the tray, which changes nothing.
 void on_second_instance(shell::Shell& shell, const platform::HandOff& handoff);
 
 }  // namespace lucidra

@@ -23,12 +23,13 @@ constexpr std::array<std::string_view, 1> kSettingsWindow{"settings"};
 constexpr std::span<const std::string_view> kNoWebviews{};
 
 constexpr std::array<Grant, 1> kMainOnly{{{kMainWindow, kNoWebviews}}};
-// The settings window may hide and close itself, and it alone offers the autostart choice.
+// The settings window may hide and close itself, and it alone offers the autostart choice; it
+// asks the panel's page for a new shortcut and hears the answer through events.
 constexpr std::array<Grant, 2> kMainAndSettings{
     {{kMainWindow, kNoWebviews}, {kSettingsWindow, kNoWebviews}}};
 constexpr std::array<Grant, 1> kSettingsOnly{{{kSettingsWindow, kNoWebviews}}};
 
-constexpr std::array<Entry, 25> kTable{{
+constexpr std::array<Entry, 26> kTable{{
     {"window.show", kMainOnly},
     {"window.hide", kMainAndSettings},
     {"window.set_focus", kMainOnly},
@@ -36,12 +37,13 @@ constexpr std::array<Entry, 25> kTable{{
     {"window.is_visible", kMainOnly},
     {"window.start_dragging", kMainOnly},
     {"window.toggle_maximize", kMainOnly},
-    {"event.listen", kMainOnly},
-    {"event.unlisten", kMainOnly},
+    {"event.listen", kMainAndSettings},
+    {"event.unlisten", kMainAndSettings},
     {"event.emit", kMainOnly},
-    {"event.emit_to", kMainOnly},
+    {"event.emit_to", kMainAndSettings},
     {"clipboard.read_text", kMainOnly},
     {"clipboard.write_text", kMainOnly},
+    {"paste_back.replace", kMainOnly},
     {"shortcut.register", kMainOnly},
     {"shortcut.unregister", kMainOnly},
     {"opener.open_url", kMainOnly},

@@ -30,6 +30,8 @@ class WindowHooks {
   // A bridge message from the window's page; answer it through `reply`.
   virtual void message(Window& window, const nlohmann::json& message, Reply reply) = 0;
   virtual void focus_changed(Window& window, bool focused) = 0;
+  // The hidden window is about to be shown; the desktop's active window is still the one before.
+  virtual void showing(Window& window) = 0;
   // The page goes away: it reloads or navigates.
   virtual void page_gone(Window& window) = 0;
   // The window is gone; the shell drops its object here, so the backend touches it no more.

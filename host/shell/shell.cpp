@@ -28,6 +28,7 @@ Shell::Shell(ShellBuilder builder, manifest::AppContext context, std::unique_ptr
 Shell::~Shell() {
   // No focus or page notices while the windows go.
   page_gone_callbacks_.clear();
+  showing_callbacks_.clear();
   auto closing = std::move(windows_);
   closing.clear();
 }
@@ -84,12 +85,20 @@ void Shell::on_page_gone(std::function<void(const std::string& label)> callback)
   page_gone_callbacks_.push_back(std::move(callback));
 }
 
+void Shell::on_window_showing(std::function<void(const std::string& label)> callback) {
+  showing_callbacks_.push_back(std::move(callback));
+}
+
 void Shell::message(Window& window, const nlohmann::json& message, Reply reply) {
   route_message(commands_, window, message, reply);
 }
 
 void Shell::focus_changed(Window& window, bool focused) {
   events_->emit_to(window.label(), "window-focus", {{"focused", focused}});
+}
+
+void Shell::showing(Window& window) {
+  for (const auto& callback : showing_callbacks_) callback(window.label());
 }
 
 void Shell::page_gone(Window& window) { notify_page_gone(window.label()); }

@@ -62,10 +62,13 @@ class Shell final : private WindowHooks {
   // Called when a window's page goes away: it reloads, navigates or its window closes. What a
   // page set up in the host (listeners, shortcuts) ends with it.
   void on_page_gone(std::function<void(const std::string& label)> callback);
+  // Called just before a hidden window is shown.
+  void on_window_showing(std::function<void(const std::string& label)> callback);
 
  private:
   void message(Window& window, const nlohmann::json& message, Reply reply) override;
   void focus_changed(Window& window, bool focused) override;
+  void showing(Window& window) override;
   void page_gone(Window& window) override;
   void destroyed(const std::string& label) override;
   void notify_page_gone(const std::string& label);
@@ -76,6 +79,7 @@ class Shell final : private WindowHooks {
   SetupHook setup_;
   CommandTable commands_;
   std::vector<std::function<void(const std::string&)>> page_gone_callbacks_;
+  std::vector<std::function<void(const std::string&)>> showing_callbacks_;
   std::unique_ptr<Events> events_;
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
   int exit_status_ = 0;

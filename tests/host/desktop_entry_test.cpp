@@ -24,14 +24,14 @@ TEST(DesktopEntry, UrlHandlerEntryNamesTheSchemeAndTheExecutable) {
             "MimeType=x-scheme-handler/lucidra;\nExec=/usr/bin/lucidra-desktop %u\n");
 }
 
-TEST(DesktopEntry, AutostartEntryStartsTheExecutableWithoutAnAddress) {
-  EXPECT_EQ(autostart_entry("Lucidra", "com.brennoc.lucidra-desktop", "/home/ann/.local/bin/lucidra-desktop"),
+TEST(DesktopEntry, AutostartEntryStartsTheExecutableInTheTrayWithoutAnAddress) {
+  EXPECT_EQ(autostart_entry("Lucidra", "com.brennoc.lucidra-desktop", "/home/ann/.local/bin/lucidra-desktop", "--in-tray"),
             "[Desktop Entry]\nType=Application\nName=Lucidra\nIcon=com.brennoc.lucidra-desktop\n"
-            "Exec=/home/ann/.local/bin/lucidra-desktop\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+            "Exec=/home/ann/.local/bin/lucidra-desktop --in-tray\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
   // The Exec line follows the same quoting and escapes as the URL handler's.
-  EXPECT_EQ(autostart_entry("A\\B", "i", "/opt/my apps/100%/lucidra"),
+  EXPECT_EQ(autostart_entry("A\\B", "i", "/opt/my apps/100%/lucidra", "--in-tray"),
             "[Desktop Entry]\nType=Application\nName=A\\\\B\nIcon=i\n"
-            "Exec=\"/opt/my apps/100%%/lucidra\"\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+            "Exec=\"/opt/my apps/100%%/lucidra\" --in-tray\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
 }
 
 TEST(DesktopEntry, AnAutostartEntryIsActiveUnlessItsMainGroupHidesIt) {

@@ -16,17 +16,18 @@ constexpr const char* kOperations[] = {
     "opener.open_url",      "updater.check",        "updater.download_and_install",
     "process.restart",      "deep_link.get_current", "app.name",
     "app.version",          "app.identifier",        "autostart.is_enabled",
-    "autostart.set",
+    "autostart.set",        "paste_back.replace",
 };
 
 bool main_may(std::string_view operation) { return !operation.starts_with("autostart."); }
 
 bool settings_may(std::string_view operation) {
   return operation == "window.hide" || operation == "window.close" ||
-         operation.starts_with("autostart.");
+         operation == "event.emit_to" || operation == "event.listen" ||
+         operation == "event.unlisten" || operation.starts_with("autostart.");
 }
 
-TEST(Permissions, MainHoldsAllButAutostartAndSettingsOnlyHideCloseAndAutostart) {
+TEST(Permissions, MainHoldsAllButAutostartAndSettingsOnlyHideCloseEventsAndAutostart) {
   for (const char* op : kOperations) {
     EXPECT_EQ(permitted(op, "main", "main", true), main_may(op)) << op;
     EXPECT_EQ(permitted(op, "settings", "settings", true), settings_may(op)) << op;

@@ -57,7 +57,7 @@ test('the settings window writes the entry when the box is ticked and removes it
   await waitFor('the entry', async () => fs.existsSync(entryFile()));
   const entry = fs.readFileSync(entryFile(), 'utf8');
   assert.match(entry, /^\[Desktop Entry\]\nType=Application\n/);
-  assert.ok(entry.includes(`\nExec=${fs.realpathSync(executable)}\n`), entry);
+  assert.ok(entry.includes(`\nExec=${fs.realpathSync(executable)} --in-tray\n`), entry);
   await run('desktop-file-validate', [entryFile()]);
   await waitFor('the box ticked', async () => (await checkbox())?.checked === true);
   assert.deepEqual(await program.call('autostart.is_enabled'), { ok: true, value: true });

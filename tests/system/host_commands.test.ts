@@ -144,7 +144,7 @@ test('the settings window may call host commands and only hide or close itself',
   assert.equal(await program.driver.execute('return location.hash'), '#/settings');
 
   assert.equal((await program.call('get_config')).ok, true);
-  for (const cmd of ['clipboard.read_text', 'event.listen', 'updater.check', 'window.show', 'opener.open_url']) {
+  for (const cmd of ['clipboard.read_text', 'shortcut.register', 'updater.check', 'window.show', 'opener.open_url']) {
     assert.deepEqual(await program.call(cmd, { event: 'deep-link-auth', url: 'https://example.com/' }), {
       ok: false,
       error: `Command ${cmd} not allowed by ACL`,

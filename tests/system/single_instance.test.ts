@@ -67,14 +67,18 @@ test('a second launch with a sign-in link hands it over, ends with 0 and brings 
   assert.deepEqual(await exchangedTokens(), [token]);
 });
 
-test('a second launch without a link shows nothing', async () => {
+test('a second launch without a link shows the panel; one in the tray form changes nothing', async () => {
   await hidePanel();
   const before = (await relayed()).length;
+  const tray = await program.launchAgain(['--in-tray']);
+  assert.equal(tray.code, 0, tray.output);
+  await new Promise((r) => setTimeout(r, 500));
+  assert.equal(await panelVisible(), false);
+
   const second = await program.launchAgain(['--minimized', 'https://lucidra.example']);
   assert.equal(second.code, 0, second.output);
-  await new Promise((r) => setTimeout(r, 500));
+  await waitFor('the panel to show', panelVisible);
   assert.equal((await relayed()).length, before);
-  assert.equal(await panelVisible(), false);
 });
 
 test('the first link is relayed, cut at "|"; capitals are not the scheme', async () => {

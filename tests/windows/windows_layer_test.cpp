@@ -202,12 +202,12 @@ void autostart_round_trip() {
 
   struct Case { std::filesystem::path exe; std::wstring data; };
   for (const Case& c : {Case{LR"(C:\Program Files\Lucidra\lucidra-desktop.exe)",
-                             LR"("C:\Program Files\Lucidra\lucidra-desktop.exe")"},
+                             LR"("C:\Program Files\Lucidra\lucidra-desktop.exe" --in-tray)"},
                         Case{LR"(\\?\C:\Users\ann\AppData\Local\Lucidra\lucidra-desktop.exe)",
-                             LR"("C:\Users\ann\AppData\Local\Lucidra\lucidra-desktop.exe")"}}) {
+                             LR"("C:\Users\ann\AppData\Local\Lucidra\lucidra-desktop.exe" --in-tray)"}}) {
     auto on = p::set_autostart(id, c.exe, true);
     check(on.has_value(), "autostart is turned on", on ? "" : on.error());
-    check(run_value(name) == c.data, "the Run value starts the quoted executable",
+    check(run_value(name) == c.data, "the Run value starts the quoted executable in the tray",
           p::to_utf8(run_value(name)));
     enabled = p::autostart_enabled(id);
     check(enabled && *enabled, "it reads as on", enabled ? "" : enabled.error());

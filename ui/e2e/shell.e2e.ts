@@ -119,7 +119,8 @@ describe('the global shortcut', () => {
     await ui.deliver({ channel, payload: { shortcut: 'Ctrl+Shift+A', state: 'Pressed' } });
     await expect.poll(() => ui!.calls('window.set_focus')).toHaveLength(1);
     const windowCalls = (await ui.calls()).filter((call) => call.cmd.startsWith('window.')).map((call) => call.cmd);
-    expect(windowCalls).toEqual(['window.is_visible', 'window.hide', 'window.is_visible', 'window.show', 'window.set_focus']);
+    // The first asks, at the page's start, whether the window is shown.
+    expect(windowCalls).toEqual(['window.is_visible', 'window.is_visible', 'window.hide', 'window.is_visible', 'window.show', 'window.set_focus']);
 
     await page.evaluate(() => (location.hash = '/billing'));
     await expect.poll(registrations).toEqual(['shortcut.register', 'shortcut.unregister']);

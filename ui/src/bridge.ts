@@ -140,6 +140,23 @@ export const hostClipboard = {
   writeText: (text: string) => invoke<void>('clipboard.write_text', { text }),
 };
 
+/** Sends an event to the page of another window. */
+export const emitTo = (target: string, event: string, payload: unknown) =>
+  invoke<void>('event.emit_to', { target, event, payload });
+
+/** The host settings file; the host itself never acts on `shortcut`. */
+export interface HostSettings {
+  shortcut: string;
+  default_persona: string;
+}
+export const hostSettings = {
+  get: () => invoke<HostSettings>('get_config'),
+  save: (config: HostSettings) => invoke<void>('save_config', { config }),
+};
+
+/** Hides the panel and pastes the text into the window the user was in; the clipboard keeps its text. */
+export const pasteBack = (text: string) => invoke<void>('paste_back.replace', { text });
+
 /** Opens an address in the default browser; the host refuses anything but web, mailto: and tel:. */
 export const openUrl = (url: string) => invoke<void>('opener.open_url', { url });
 

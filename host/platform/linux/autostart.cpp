@@ -39,7 +39,7 @@ std::expected<void, std::string> set_autostart(std::string_view identifier,
   }
   std::filesystem::create_directories(path.parent_path(), error);
   if (error) return std::unexpected("create " + path.parent_path().string() + ": " + error.message());
-  return replace_file(path, autostart_entry("Lucidra", identifier, executable.string()));
+  return replace_file(path, autostart_entry("Lucidra", identifier, executable.string(), kTrayStartArgument));
 }
 
 }  // namespace lucidra::platform

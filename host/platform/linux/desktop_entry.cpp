@@ -55,11 +55,11 @@ std::string url_handler_entry(std::string_view name, std::string_view executable
 }
 
 std::string autostart_entry(std::string_view name, std::string_view icon,
-                            std::string_view executable) {
+                            std::string_view executable, std::string_view tray_argument) {
   std::string entry = "[Desktop Entry]\nType=Application\nName=";
   entry += escape_string_value(name);
   entry += "\nIcon=" + escape_string_value(icon);
-  entry += "\nExec=" + exec_argument(executable);
+  entry += "\nExec=" + exec_argument(executable) + " " + std::string(tray_argument);
   entry += "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
   return entry;
 }

@@ -15,9 +15,9 @@ std::string exec_argument(std::string_view path);
 std::string url_handler_entry(std::string_view name, std::string_view executable,
                               std::string_view scheme);
 
-// The XDG autostart entry that starts `executable` when the user signs in.
+// The XDG autostart entry that starts `executable` with `tray_argument` when the user signs in.
 std::string autostart_entry(std::string_view name, std::string_view icon,
-                            std::string_view executable);
+                            std::string_view executable, std::string_view tray_argument);
 
 // Whether an autostart entry's text leaves it in force: the desktop skips an entry whose
 // [Desktop Entry] group says Hidden=true.

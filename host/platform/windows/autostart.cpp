@@ -38,7 +38,8 @@ std::expected<void, std::string> set_autostart(std::string_view identifier,
       return std::unexpected(failure("remove", identifier, status));
     return {};
   }
-  const std::wstring command = L"\"" + ordinary_path(executable.wstring()) + L"\"";
+  const std::wstring command = L"\"" + ordinary_path(executable.wstring()) + L"\" " +
+                               to_wide(std::string(kTrayStartArgument));
   const auto bytes = static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t));
   const LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, name.c_str(), REG_SZ,
                                          command.c_str(), bytes);

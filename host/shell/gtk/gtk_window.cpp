@@ -80,6 +80,13 @@ void GtkWebWindow::connect_signals() {
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus), this);
 
+  // "map" comes before the window manager hears of the window, so the desktop's active window
+  // is still the one the user was in.
+  g_signal_connect(window_, "map", G_CALLBACK(+[](GtkWidget*, gpointer self_ptr) {
+    auto* self = static_cast<GtkWebWindow*>(self_ptr);
+    self->hooks_.showing(*self);
+  }), this);
+
   g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event,
                                                          gpointer self_ptr) {
     auto* self = static_cast<GtkWebWindow*>(self_ptr);

@@ -332,6 +332,8 @@ bool WebViewWindow::shows_ui_origin() const {
 
 std::expected<void, std::string> WebViewWindow::show() {
   if (auto ok = usable(); !ok) return ok;
+  // The foreground window is still the one the user was in.
+  if (!IsWindowVisible(hwnd_)) hooks_.showing(*this);
   ShowWindow(hwnd_, SW_SHOW);
   return {};
 }

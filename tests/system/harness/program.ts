@@ -38,6 +38,7 @@ export interface LaunchOptions {
   attach?: boolean; // attach WebDriver (default true)
   args?: string[];
   executable?: string; // another copy of the program, e.g. one the updater may replace
+  shown?: boolean; // whether the start maps the panel (default true)
 }
 
 export class Program {
@@ -80,7 +81,7 @@ export class Program {
         if (proc.child.exitCode !== null) throw new Error(`the program exited: ${proc.output()}`);
         // Wayland shows no client another client's windows: there the automation server, which
         // the program starts with its windows, tells that they are up.
-        return wayland ? listening(inspectorPort) : (await x.windowsNamed('Lucidra')).length > 0;
+        return wayland ? listening(inspectorPort) : (await x.windowsNamed('Lucidra', options.shown ?? true)).length > 0;
       });
       if (options.attach ?? true) await program.attachDriver();
     } catch (e) {

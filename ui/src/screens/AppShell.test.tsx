@@ -19,7 +19,9 @@ interface Pending {
 }
 let pending: Pending[];
 
-function hostAnswers(immediate: Record<string, unknown>) {
+// The host settings are always answered at once: the saved shortcut is the default one.
+function hostAnswers(given: Record<string, unknown>) {
+  const immediate: Record<string, unknown> = { get_config: { shortcut: 'Ctrl+Shift+A', default_persona: 'plain-english' }, ...given };
   pending = [];
   window.webkit = {
     messageHandlers: {
@@ -168,6 +170,7 @@ describe('app shell', () => {
     // The second registration's channel is the live one: a press there toggles the window.
     const channel = seen.at(-1)!.args.channel as string;
     await act(() => window.__lucidra!.receive({ channel, payload: { shortcut: 'Ctrl+Shift+A', state: 'Pressed' } }));
-    expect(pending.map((call) => call.cmd).filter((cmd) => cmd.startsWith('window.'))).toEqual(['window.is_visible']);
+    // The first asks, at the page's start, whether the window is shown; the second is the toggle's.
+    expect(pending.map((call) => call.cmd).filter((cmd) => cmd.startsWith('window.'))).toEqual(['window.is_visible', 'window.is_visible']);
   });
 });

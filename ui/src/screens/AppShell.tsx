@@ -29,6 +29,15 @@ export function AppShell() {
     }),
   );
 
+  // A start at sign-in leaves the panel hidden: the page then goes past the welcome screen, so
+  // that the panel's route holds the shortcut from the start.
+  useEffect(() => {
+    currentWindow.isVisible().then(
+      (visible) => !visible && setShowWelcome(false),
+      () => undefined,
+    );
+  }, []);
+
   // Escape hides the window, as the panel's "×" does, whichever screen is shown.
   useEffect(() => {
     const hideOnEscape = (event: KeyboardEvent) => {

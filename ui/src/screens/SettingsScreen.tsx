@@ -6,7 +6,7 @@ import { AutostartChoice } from './AutostartChoice';
 import { HistoryChoice } from './HistoryChoice';
 import { PersonaOptions, shownPersona } from './PersonaOptions';
 import { ScreenFrame } from './ScreenFrame';
-import { ShortcutSection } from './ShortcutName';
+import { ShortcutChoice } from './ShortcutChoice';
 import { useServices } from './services';
 import { usePersonaList } from './usePersonaList';
 
@@ -31,7 +31,7 @@ export function SettingsScreen() {
           <PersonaOptions list={list} />
         </select>
       </section>
-      <ShortcutSection />
+      <ShortcutChoice />
       <AutostartChoice />
       <AppearanceChoice />
       <HistoryChoice />

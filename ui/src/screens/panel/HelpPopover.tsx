@@ -1,5 +1,6 @@
 import { WHERE_TEXT_GOES } from '../whereTextGoes';
 import { useShortcutName } from '../ShortcutName';
+import { REPLACE_KEY } from './ResultCard';
 
 export const HELP_POPOVER_ID = 'help-popover';
 
@@ -24,6 +25,9 @@ export function HelpPopover() {
       <hr />
       <p>
         <span class="label">Open / Close Panel:</span> <kbd class="help-kbd">{shortcut}</kbd>
+      </p>
+      <p>
+        <span class="label">Replace Your Selection:</span> <kbd class="help-kbd">{REPLACE_KEY}</kbd>
       </p>
       <p class="help-note">Default persona can be changed in Settings (system tray)</p>
     </div>
