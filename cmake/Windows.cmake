@@ -6,14 +6,21 @@ find_program(LUCIDRA_MINGW_CXX x86_64-w64-mingw32-g++-posix)
 set(LUCIDRA_WEBVIEW2_VERSION 1.0.3719.77)
 set(LUCIDRA_WEBVIEW2_DIR
     ${CMAKE_SOURCE_DIR}/.cache/nuget/microsoft.web.webview2/${LUCIDRA_WEBVIEW2_VERSION}/build/native)
+# libsodium's own Windows build (NuGet `libsodium`, pinned in packaging/windows/webview2-sdk.csproj
+# too): the updater's signature check; its headers are Debian's libsodium-dev.
+set(LUCIDRA_SODIUM_VERSION 1.0.22)
+set(LUCIDRA_SODIUM_DLL
+    ${CMAKE_SOURCE_DIR}/.cache/nuget/libsodium/${LUCIDRA_SODIUM_VERSION}/runtimes/win-x64/native/libsodium.dll)
 set(LUCIDRA_WINDOWS_DIR ${CMAKE_BINARY_DIR}/windows)
 set(LUCIDRA_WINDOWS_EXE ${LUCIDRA_WINDOWS_DIR}/lucidra-desktop.exe)
 
-if(NOT LUCIDRA_MINGW_CXX OR NOT EXISTS ${LUCIDRA_WEBVIEW2_DIR}/include/WebView2.h)
+if(NOT LUCIDRA_MINGW_CXX OR NOT EXISTS ${LUCIDRA_WEBVIEW2_DIR}/include/WebView2.h
+   OR NOT EXISTS ${LUCIDRA_SODIUM_DLL})
   # Not a skip: the Windows program must build on every machine that runs the suites.
-  message(FATAL_ERROR "The Windows program needs x86_64-w64-mingw32-g++-posix and the WebView2 SDK "
-                      "in ${LUCIDRA_WEBVIEW2_DIR}: run scripts/bootstrap")
+  message(FATAL_ERROR "The Windows program needs x86_64-w64-mingw32-g++-posix, the WebView2 SDK "
+                      "in ${LUCIDRA_WEBVIEW2_DIR} and ${LUCIDRA_SODIUM_DLL}: run scripts/bootstrap")
 endif()
+find_path(LUCIDRA_SODIUM_INCLUDE sodium.h REQUIRED)
 
 set(_generated ${LUCIDRA_GENERATED_DIR}/windows)
 set(LUCIDRA_BUNDLE_TYPE_SAVED "${LUCIDRA_BUNDLE_TYPE}")
