@@ -6,30 +6,31 @@
 #include "autostart_commands.h"
 #include "base/fatal.h"
 #include "host_commands.h"
+#include "platform/executable_file.h"
 #include "platform/token_store.h"
-#include "shell/gtk/automation.h"
-#include "shell/gtk/gtk_backend.h"
-#include "shell/shell.h"
-#include "shell/updater_service.h"
-#include "updater/this_build.h"
+#include "platform/url_scheme.h"
 
 namespace lucidra {
 
-void run() {
+void run(const BackendMaker& make_backend, ProgramExtras extras) {
   shell::ShellBuilder builder;
   // The shell initialises the services in this order, before any window exists.
   add_common_services(builder);
-  builder.service(std::make_unique<shell::UpdaterService>(updater::this_build_settings(),
-                                                          updater::own_file_installer()));
+  for (auto& service : extras.services) builder.service(std::move(service));
   builder.setup(setup);
 
   manifest::AppContext context = build_context_on_large_stack();
+  // Before the backend: the links reach this executable even when it cannot show anything.
+  // Registering is comfort only, so a failure is ignored.
+  if (auto executable = platform::own_executable_file())
+    (void)platform::register_url_scheme("lucidra", context.identifier, *executable);
+  std::unique_ptr<shell::Backend> backend = make_backend(context);
+
   const std::unique_ptr<platform::TokenStore> tokens = platform::make_token_store(context.identifier);
-  shell::Shell app(std::move(builder), std::move(context),
-                   std::make_unique<shell::gtk::GtkBackend>());
+  shell::Shell app(std::move(builder), std::move(context), std::move(backend));
   add_host_commands(app, *tokens);
   add_autostart_commands(app);
-  shell::gtk::install_automation_hooks(app);
+  if (extras.install) extras.install(app);
   auto status = app.run();
   if (!status) base::fatal("error while running Lucidra Desktop: " + status.error());
   std::exit(*status);

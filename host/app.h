@@ -1,9 +1,32 @@
+// The program's assembly, shared by every platform; each platform's main gives its backend and
+// what only it has.
 #pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "manifest/context.h"
+#include "shell/backend.h"
+#include "shell/service.h"
+#include "shell/shell.h"
 
 namespace lucidra {
 
-// Assembles the shell with its services and hooks, builds the application context and runs
-// the event loop. Returns only when the program ends.
-[[noreturn]] void run();
+// What one platform's program adds to the shared assembly.
+struct ProgramExtras {
+  // Services after the common ones, in this order.
+  std::vector<std::unique_ptr<shell::Service>> services;
+  // Called once the host commands are in the table, before the loop runs.
+  std::function<void(shell::Shell&)> install;
+};
+
+// Makes the windowing backend for the built context; it may end the program when the platform
+// cannot show anything.
+using BackendMaker = std::function<std::unique_ptr<shell::Backend>(const manifest::AppContext&)>;
+
+// Assembles the shell with its services and hooks, builds the application context, registers
+// the URL scheme, makes the backend and runs the event loop. Returns only when the program ends.
+[[noreturn]] void run(const BackendMaker& make_backend, ProgramExtras extras);
 
 }  // namespace lucidra

@@ -5,10 +5,8 @@
 
 #include "base/fatal.h"
 #include "deep_link.h"
-#include "platform/executable_file.h"
 #include "platform/shortcut_grabber.h"
 #include "platform/thread.h"
-#include "platform/url_scheme.h"
 #include "shell/clipboard_service.h"
 #include "shell/deep_link_service.h"
 #include "shell/opener_service.h"
@@ -52,8 +50,6 @@ manifest::AppContext build_context_on_large_stack() {
 
 std::expected<void, std::string> setup(shell::Shell& shell) {
   if (auto tray = shell::build_tray(shell); !tray) return tray;
-  if (auto executable = platform::own_executable_file())
-    (void)platform::register_url_scheme("lucidra", shell.context().identifier, *executable);
   if (shell::Window* main = shell.window("main")) shell::reveal(*main);
   return {};
 }

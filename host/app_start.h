@@ -21,9 +21,8 @@ void add_common_services(shell::ShellBuilder& builder);
 // Builds the generated context on a thread with a large stack; a failure is fatal.
 manifest::AppContext build_context_on_large_stack();
 
-// The set-up hook, called once the panel exists: the tray (its failure stops the start), the
-// URL scheme for this executable, then the panel shown and focused. The last two are comfort
-// only, so their failures are ignored.
+// The set-up hook, called once the panel exists: the tray (its failure stops the start), then
+// the panel shown and focused.
 std::expected<void, std::string> setup(shell::Shell& shell);
 
 }  // namespace lucidra

@@ -1,0 +1,36 @@
+// The Windows program: the shell with the Win32 + WebView2 backend. Without a WebView2
+// runtime nothing can be shown, so the start ends at once with a message box saying so.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app.h"
+#include "platform/windows/os_text.h"
+#include "shell/win32/webview2_runtime.h"
+#include "shell/win32/win32_backend.h"
+
+namespace lucidra {
+namespace {
+
+[[noreturn]] void stop_without_runtime(const std::string& product, const std::string& reason) {
+  const std::string text = product + " cannot start: " + reason +
+                           ". Install the Microsoft Edge WebView2 Runtime, then start " + product +
+                           " again.";
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  MessageBoxW(nullptr, platform::to_wide(text).c_str(), platform::to_wide(product).c_str(),
+              MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  std::exit(101);
+}
+
+std::unique_ptr<shell::Backend> make_backend(const manifest::AppContext& context) {
+  auto runtime = shell::win32::WebView2Runtime::find();
+  if (!runtime) stop_without_runtime(context.product_name, runtime.error());
+  return std::make_unique<shell::win32::Win32Backend>(std::move(*runtime));
+}
+
+}  // namespace
+}  // namespace lucidra
+
+int main() { lucidra::run(lucidra::make_backend, {}); }
