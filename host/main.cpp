@@ -3,14 +3,12 @@
 #include "app.h"
 #include "shell/gtk/automation.h"
 #include "shell/gtk/gtk_backend.h"
-#include "shell/updater_service.h"
 #include "updater/this_build.h"
 
 int main() {
   using namespace lucidra;
   ProgramExtras extras;
-  extras.services.push_back(std::make_unique<shell::UpdaterService>(
-      updater::this_build_settings(), updater::own_file_installer()));
+  extras.install_update = updater::own_file_installer();
   extras.install = shell::gtk::install_automation_hooks;
   run([](const manifest::AppContext&) { return std::make_unique<shell::gtk::GtkBackend>(); },
       std::move(extras));
