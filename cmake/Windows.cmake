@@ -6,6 +6,11 @@ find_program(LUCIDRA_MINGW_CXX x86_64-w64-mingw32-g++-posix)
 set(LUCIDRA_WEBVIEW2_VERSION 1.0.3719.77)
 set(LUCIDRA_WEBVIEW2_DIR
     ${CMAKE_SOURCE_DIR}/.cache/nuget/microsoft.web.webview2/${LUCIDRA_WEBVIEW2_VERSION}/build/native)
+# libsodium's own Windows build (NuGet `libsodium`, pinned in packaging/windows/webview2-sdk.csproj
+# too): the updater's signature check; its headers are Debian's libsodium-dev.
+set(LUCIDRA_SODIUM_VERSION 1.0.22)
+set(LUCIDRA_SODIUM_DLL
+    ${CMAKE_SOURCE_DIR}/.cache/nuget/libsodium/${LUCIDRA_SODIUM_VERSION}/runtimes/win-x64/native/libsodium.dll)
 set(LUCIDRA_WINDOWS_DIR ${CMAKE_BINARY_DIR}/windows)
 set(LUCIDRA_WINDOWS_EXE ${LUCIDRA_WINDOWS_DIR}/lucidra-desktop.exe)
 
@@ -15,15 +20,17 @@ if(NOT LUCIDRA_MINGW_CXX)
                       "scripts/bootstrap test. For the Linux program alone use scripts/run "
                       "(or configure with -DLUCIDRA_PROGRAM_ONLY=ON).")
 endif()
-if(NOT EXISTS ${LUCIDRA_WEBVIEW2_DIR}/include/WebView2.h)
+if(NOT EXISTS ${LUCIDRA_WEBVIEW2_DIR}/include/WebView2.h OR NOT EXISTS ${LUCIDRA_SODIUM_DLL})
   find_program(LUCIDRA_DOTNET dotnet)
   if(NOT LUCIDRA_DOTNET)
     set(_fetch "install the .NET SDK 10.0 or newer (its dotnet command fetches it from NuGet), then ")
   endif()
-  message(FATAL_ERROR "The Windows program needs the WebView2 SDK in ${LUCIDRA_WEBVIEW2_DIR}: "
+  message(FATAL_ERROR "The Windows program needs the WebView2 SDK in ${LUCIDRA_WEBVIEW2_DIR} and "
+                      "${LUCIDRA_SODIUM_DLL}: "
                       "${_fetch}run scripts/bootstrap test. For the Linux program alone use "
                       "scripts/run (or configure with -DLUCIDRA_PROGRAM_ONLY=ON).")
 endif()
+find_path(LUCIDRA_SODIUM_INCLUDE sodium.h REQUIRED)
 
 set(_generated ${LUCIDRA_GENERATED_DIR}/windows)
 set(LUCIDRA_BUNDLE_TYPE_SAVED "${LUCIDRA_BUNDLE_TYPE}")
@@ -57,6 +64,8 @@ ExternalProject_Add(windows_program
     -DLUCIDRA_HOST_DIR=${CMAKE_SOURCE_DIR}/host
     -DLUCIDRA_GENERATED=${_generated}
     -DLUCIDRA_WEBVIEW2_DIR=${LUCIDRA_WEBVIEW2_DIR}
+    -DLUCIDRA_SODIUM_DLL=${LUCIDRA_SODIUM_DLL}
+    -DLUCIDRA_SODIUM_INCLUDE=${LUCIDRA_SODIUM_INCLUDE}
     -DLUCIDRA_JSON_INCLUDE=${LUCIDRA_JSON_INCLUDE}
     -DLUCIDRA_ICON=${_icons}/icon.ico
     -DLUCIDRA_VERSION=${LUCIDRA_VERSION}

@@ -9,17 +9,23 @@
 #include "platform/executable_file.h"
 #include "platform/token_store.h"
 #include "platform/url_scheme.h"
+#include "shell/updater_service.h"
+#include "updater/this_build.h"
 
 namespace lucidra {
 
 void run(const BackendMaker& make_backend, ProgramExtras extras) {
+  manifest::AppContext context = build_context_on_large_stack();
   shell::ShellBuilder builder;
   // The shell initialises the services in this order, before any window exists.
   add_common_services(builder);
   for (auto& service : extras.services) builder.service(std::move(service));
+  builder.service(std::make_unique<shell::UpdaterService>(
+      updater::program_settings(context.update.endpoints, context.update.pubkey,
+                                context.version.to_string(), context.bundle_type),
+      std::move(extras.install_update)));
   builder.setup(setup);
 
-  manifest::AppContext context = build_context_on_large_stack();
   // Before the backend: the links reach this executable even when it cannot show anything.
   // Registering is comfort only, so a failure is ignored.
   if (auto executable = platform::own_executable_file())

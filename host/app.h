@@ -10,13 +10,16 @@
 #include "shell/backend.h"
 #include "shell/service.h"
 #include "shell/shell.h"
+#include "updater/updater.h"
 
 namespace lucidra {
 
 // What one platform's program adds to the shared assembly.
 struct ProgramExtras {
-  // Services after the common ones, in this order.
+  // Services after the common ones, in this order; the updater comes last.
   std::vector<std::unique_ptr<shell::Service>> services;
+  // The updater's install step on this platform.
+  updater::Installer install_update;
   // Called once the host commands are in the table, before the loop runs.
   std::function<void(shell::Shell&)> install;
 };

@@ -5,14 +5,12 @@
 #include "shell/gtk/automation.h"
 #include "shell/gtk/gtk_backend.h"
 #include "shell/paste_back_service.h"
-#include "shell/updater_service.h"
 #include "updater/this_build.h"
 
 int main() {
   using namespace lucidra;
   ProgramExtras extras;
-  extras.services.push_back(std::make_unique<shell::UpdaterService>(
-      updater::this_build_settings(), updater::own_file_installer()));
+  extras.install_update = updater::own_file_installer();
   extras.services.push_back(std::make_unique<shell::PasteBackService>(platform::make_paste_back));
   extras.install = shell::gtk::install_automation_hooks;
   run([](const manifest::AppContext&) { return std::make_unique<shell::gtk::GtkBackend>(); },

@@ -1,5 +1,6 @@
-// The Windows program: the shell with the Win32 + WebView2 backend. Without a WebView2
-// runtime nothing can be shown, so the start ends at once with a message box saying so.
+// The Windows program: the shell with the Win32 + WebView2 backend and the updater that starts
+// the release's installer. Without a WebView2 runtime nothing can be shown, so the start ends at
+// once with a message box saying so.
 #include <windows.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "platform/windows/os_text.h"
 #include "shell/win32/webview2_runtime.h"
 #include "shell/win32/win32_backend.h"
+#include "updater/windows_install.h"
 
 namespace lucidra {
 namespace {
@@ -33,4 +35,8 @@ std::unique_ptr<shell::Backend> make_backend(const manifest::AppContext& context
 }  // namespace
 }  // namespace lucidra
 
-int main() { lucidra::run(lucidra::make_backend, {}); }
+int main() {
+  lucidra::ProgramExtras extras;
+  extras.install_update = lucidra::updater::start_windows_installer();
+  lucidra::run(lucidra::make_backend, std::move(extras));
+}

@@ -1,11 +1,10 @@
 #include "updater/endpoint.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <utility>
+
+#include "updater/url_syntax.h"
 
 namespace lucidra::updater {
 namespace {
@@ -71,22 +70,11 @@ std::string fill_placeholders(std::string_view s, const EndpointValues& values) 
 std::expected<std::string, std::string> resolve_endpoint(std::string_view endpoint,
                                                          const EndpointValues& values) {
   const std::string filled = fill_placeholders(endpoint, values);
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
-  if (!url) return std::unexpected("out of memory");
-  if (curl_url_set(url.get(), CURLUPART_URL, filled.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-    return std::unexpected("the update endpoint '" + filled + "' is not a valid URL");
-  char* scheme = nullptr;
-  char* text = nullptr;
-  curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0);
-  const bool https = scheme && std::string_view(scheme) == "https";
-  curl_free(scheme);
-  if (!https)
+  auto url = parse_absolute_url(filled);
+  if (!url) return std::unexpected("the update endpoint '" + filled + "' is not a valid URL");
+  if (url->scheme != "https")
     return std::unexpected("the update endpoint '" + filled + "' is not an https address");
-  if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK)
-    return std::unexpected("the update endpoint '" + filled + "' is not a valid URL");
-  std::string result(text);
-  curl_free(text);
-  return result;
+  return url->text;
 }
 
 }  // namespace lucidra::updater

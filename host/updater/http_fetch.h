@@ -1,4 +1,5 @@
-// One blocking HTTPS GET with libcurl. The caller runs it off the main thread.
+// One blocking HTTPS GET: libcurl on Linux (http_fetch.cpp), WinHTTP on Windows
+// (http_fetch_winhttp.cpp). The caller runs it off the main thread.
 #pragma once
 
 #include <chrono>
@@ -37,8 +38,9 @@ struct FetchResponse {
 };
 
 // Fails with an error text when no complete answer came: connection, name resolution, TLS,
-// a timeout, or a body over the limit. Only https is spoken, also after a redirect. The
-// system's certificate authorities are trusted, plus those in the file that SSL_CERT_FILE names.
+// a timeout, or a body over the limit. Only https is spoken, also after a redirect (at most 5).
+// The system's certificate authorities are trusted: on Linux plus those in the file that
+// SSL_CERT_FILE names, on Windows those of the system's root store with its proxy settings.
 std::expected<FetchResponse, std::string> fetch(const FetchRequest& request);
 
 }  // namespace lucidra::updater

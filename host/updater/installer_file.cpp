@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "updater/path_text.h"
 #include "updater/temp_dir.h"
 #include "updater/zip_unpack.h"
 
@@ -18,7 +19,7 @@ std::expected<std::filesystem::path, std::string> place(const VerifiedDownload& 
     if (!files) return Error(files.error());
     auto installer = pick_installer(*files);
     if (!installer) return Error(installer.error());
-    return dir / *installer;
+    return dir / path_from_utf8(*installer);
   }
   if (download.kind != InstallerKind::nsis && download.kind != InstallerKind::msi)
     return Error("the release for this platform is not a Windows installer");
@@ -26,13 +27,13 @@ std::expected<std::filesystem::path, std::string> place(const VerifiedDownload& 
   std::ofstream out(file, std::ios::binary);
   out.write(download.bytes.data(), static_cast<std::streamsize>(download.bytes.size()));
   out.close();
-  if (!out) return Error("cannot write the installer to " + file.string());
+  if (!out) return Error("cannot write the installer to " + utf8_of(file));
   return file;
 }
 
 }  // namespace
 
-std::expected<InstallerCommand, std::string> prepare_windows_installer(
+std::expected<PreparedInstaller, std::string> prepare_windows_installer(
     const VerifiedDownload& download, const WindowsInstallOptions& options) {
   auto dir = make_temp_dir(options.temp_parent);
   if (!dir) return Error(dir.error());
@@ -43,8 +44,9 @@ std::expected<InstallerCommand, std::string> prepare_windows_installer(
     return Error(file.error());
   }
   if (file->extension() == ".msi")
-    return msi_command(file->string(), options.mode, options.current_args, options.system_root);
-  return nsis_command(file->string(), options.mode, options.current_args);
+    return PreparedInstaller{
+        msi_command(utf8_of(*file), options.mode, options.current_args, options.system_root), *dir};
+  return PreparedInstaller{nsis_command(utf8_of(*file), options.mode, options.current_args), *dir};
 }
 
 }  // namespace lucidra::updater

@@ -20,9 +20,14 @@ struct WindowsInstallOptions {
   std::uint64_t max_unpacked = 1ull << 30;
 };
 
+struct PreparedInstaller {
+  InstallerCommand command;
+  std::filesystem::path folder;  // the new folder that holds the installer
+};
+
 // An NSIS installer is written as a ".exe", an MSI package as a ".msi"; a zip archive is
 // unpacked and its first installer at the top taken. On failure the folder is removed.
-std::expected<InstallerCommand, std::string> prepare_windows_installer(
+std::expected<PreparedInstaller, std::string> prepare_windows_installer(
     const VerifiedDownload& download, const WindowsInstallOptions& options);
 
 }  // namespace lucidra::updater

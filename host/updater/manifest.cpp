@@ -1,11 +1,8 @@
 #include "updater/manifest.h"
 
-#include <curl/curl.h>
-
-#include <memory>
-
 #include "updater/json_strict.h"
 #include "updater/rfc3339.h"
+#include "updater/url_syntax.h"
 
 namespace lucidra::updater {
 namespace {
@@ -23,19 +20,13 @@ std::expected<std::optional<std::string>, std::string> optional_string(const jso
   return it->get<std::string>();
 }
 
-bool is_absolute_url(const std::string& text) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
-  return url && curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) ==
-                    CURLUE_OK;
-}
-
 std::expected<PlatformEntry, std::string> read_entry(const json& object, const std::string& where) {
   auto url = optional_string(object, "url");
   auto signature = optional_string(object, "signature");
   if (!url) return Error(where + ": " + url.error());
   if (!signature) return Error(where + ": " + signature.error());
   if (!*url || !*signature) return Error(where + " needs both \"url\" and \"signature\"");
-  if (!is_absolute_url(**url)) return Error(where + ": \"url\" is not an absolute URL");
+  if (!parse_absolute_url(**url)) return Error(where + ": \"url\" is not an absolute URL");
   return PlatformEntry{std::move(**url), std::move(**signature)};
 }
 
@@ -48,6 +39,9 @@ std::expected<ReleaseManifest, std::string> parse_manifest(std::string_view body
   const json& m = *doc;
   ReleaseManifest out;
 
+  // "name" is the older spelling of "version": both together name one member twice.
+  if (m.contains("version") && m.contains("name"))
+    return Error("release manifest: \"version\" is given twice, also as \"name\"");
   auto version = optional_string(m, "version");
   if (version && !*version) version = optional_string(m, "name");
   if (!version) return Error("release manifest: " + version.error());

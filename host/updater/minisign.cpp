@@ -69,8 +69,9 @@ std::expected<PublicKey, std::string> parse_public_key(std::string_view text) {
 }
 
 std::expected<Signature, std::string> parse_signature(std::string_view text) {
+  // The verifying tool reads the first four lines and ignores whatever follows them.
   auto lines = lines_of(text);
-  if (lines.size() != 4 || !lines[2].starts_with(kTrustedPrefix))
+  if (lines.size() < 4 || !lines[2].starts_with(kTrustedPrefix))
     return std::unexpected("the signature is not a minisign signature file");
   auto raw = decode_exact<74>(lines[1], "the signature line");
   if (!raw) return std::unexpected(raw.error());

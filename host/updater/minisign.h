@@ -27,7 +27,8 @@ struct Signature {
 
 // `text` is a minisign public-key file: a comment line, then the Base64 key line.
 std::expected<PublicKey, std::string> parse_public_key(std::string_view text);
-// `text` is a minisign signature file: comment, signature line, trusted comment, global signature.
+// `text` is a minisign signature file: comment, signature line, trusted comment, global signature;
+// lines after these four are ignored, as the minisign tool ignores them.
 std::expected<Signature, std::string> parse_signature(std::string_view text);
 
 // Standard Base64 with padding, as the update settings and the manifest carry these files.

@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "updater/path_text.h"
+
 namespace lucidra::updater {
 
 std::expected<std::filesystem::path, std::string> make_temp_dir(
@@ -23,9 +25,9 @@ std::expected<std::filesystem::path, std::string> make_temp_dir(
       return dir;
     }
     if (ec)
-      return std::unexpected("cannot create a folder in " + parent.string() + ": " + ec.message());
+      return std::unexpected("cannot create a folder in " + utf8_of(parent) + ": " + ec.message());
   }
-  return std::unexpected("cannot find a free folder name in " + parent.string());
+  return std::unexpected("cannot find a free folder name in " + utf8_of(parent));
 }
 
 }  // namespace lucidra::updater

@@ -1,23 +1,23 @@
 #include "updater/this_build.h"
 
-#include "build_settings.h"
 #include "platform/executable_file.h"
 
 namespace lucidra::updater {
 
-UpdaterSettings this_build_settings() {
+UpdaterSettings program_settings(std::vector<std::string> endpoints, std::string pubkey,
+                                 const std::string& version, std::string bundle_type) {
   UpdaterSettings settings;
-  settings.endpoints = {build::update_endpoint};
-  settings.pubkey = build::update_pubkey;
-  settings.current_version = build::version;
+  settings.endpoints = std::move(endpoints);
+  settings.pubkey = std::move(pubkey);
+  settings.current_version = version;
 #ifdef _WIN32
   settings.target = "windows";
 #else
   settings.target = "linux";
 #endif
   settings.arch = "x86_64";
-  settings.bundle_type = build::bundle_type;
-  settings.user_agent = std::string("lucidra-desktop-updater/") + build::version;
+  settings.bundle_type = std::move(bundle_type);
+  settings.user_agent = "lucidra-desktop-updater/" + version;
   return settings;
 }
 

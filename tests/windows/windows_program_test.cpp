@@ -175,11 +175,13 @@ void program(const fs::path& exe) {
   for (const auto& [found, expected] : values)
     check(found == expected, "a scheme value is written at start", found + " / " + expected);
 
-  // Without its loader beside it the program says so the same way.
+  // Without its loader beside it (libsodium.dll, which the program links, stays) the program
+  // says so the same way.
   const fs::path alone = fs::temp_directory_path() / "lucidra-alone";
   fs::remove_all(alone);
   fs::create_directories(alone);
   fs::copy_file(exe, alone / exe.filename());
+  fs::copy_file(exe.parent_path() / "libsodium.dll", alone / "libsodium.dll");
   start_without_runtime(alone / exe.filename(), "without WebView2Loader.dll",
                         "WebView2Loader.dll cannot be loaded");
   fs::remove_all(alone);
@@ -208,7 +210,7 @@ void installer(const fs::path& setup) {
   read_written(install.error_read);
   check(installed && status == 0, "the silent install succeeds", std::to_string(status));
   for (const fs::path& file : {folder / "lucidra-desktop.exe", folder / "WebView2Loader.dll",
-                               folder / "uninstall.exe", start_menu})
+                               folder / "libsodium.dll", folder / "uninstall.exe", start_menu})
     check(fs::exists(file), "installed", utf8(file.wstring()));
   const std::wstring uninstall_key =
       L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\com.brennoc.lucidra-desktop";

@@ -43,7 +43,7 @@ class Download : public ::testing::Test {
     return names;
   }
 
-  UpdaterSettings settings_ = this_build_settings();
+  UpdaterSettings settings_ = program_settings({}, "", "1.0.0", "unknown");
   TempDir dir_;
   std::filesystem::path exe_ = dir_ / "lucidra-desktop";
   std::string build_ = "\177ELF" + std::string(20'000, 'b');

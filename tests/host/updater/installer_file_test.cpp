@@ -45,13 +45,15 @@ TEST(WindowsInstaller, WritesTheInstallerIntoANewFolder) {
   };
   std::set<std::filesystem::path> folders;
   for (const auto& c : cases) {
-    auto command = prepare_windows_installer(c.download, options);
-    ASSERT_TRUE(command.has_value()) << command.error();
+    auto prepared = prepare_windows_installer(c.download, options);
+    ASSERT_TRUE(prepared.has_value()) << prepared.error();
+    const InstallerCommand* command = &prepared->command;
     const std::filesystem::path file =
         c.extension == ".msi" ? command->parameters.substr(3, command->parameters.find(' ', 3) - 3)
                               : command->program;
     EXPECT_EQ(file.extension(), c.extension);
     EXPECT_EQ(read_text(file), c.content);
+    EXPECT_EQ(file.parent_path(), prepared->folder);
     EXPECT_EQ(file.parent_path().parent_path(), temp.path());
     EXPECT_TRUE(folders.insert(file.parent_path()).second) << "a folder was used twice";
     if (!c.parameters.empty())

@@ -46,6 +46,21 @@ TEST_F(Minisign, AcceptsTheToolsPrehashedAndLegacySignatures) {
   }
 }
 
+TEST_F(Minisign, IgnoresLinesAfterTheGlobalSignatureAsTheToolDoes) {
+  auto key = *parse_public_key(*decode_base64(key_.pubkey()));
+  const auto signature_file = dir_ / "extended.minisig";
+  for (const std::string extra : {"one more line\n", "one more line", "\n\nand two more\n"}) {
+    const std::string text = key_.sign(file_) + extra;
+    testing::write_text(signature_file, text);
+    testing::run(std::string(LUCIDRA_MINISIGN) + " -V -p " + testing::shell_word(key_.public_file) +
+                 " -x " + testing::shell_word(signature_file) + " -m " + testing::shell_word(file_));
+    auto signature = parse_signature(text);
+    ASSERT_TRUE(signature.has_value()) << extra << ": " << signature.error();
+    auto verified = verify(key, *signature, bytes_of(content_));
+    EXPECT_TRUE(verified.has_value()) << extra << ": " << verified.error();
+  }
+}
+
 TEST_F(Minisign, RefusesEveryTampering) {
   auto key = *parse_public_key(*decode_base64(key_.pubkey()));
   const MinisignKey other(dir_, "other");
