@@ -25,6 +25,7 @@ class GtkBackend final : public Backend {
       const RgbaImage& image, const TraySpec& spec,
       std::function<void(const std::string& id)> on_item) override;
   void post(std::function<void()> task) override;
+  void post_after(std::chrono::milliseconds delay, std::function<void()> task) override;
   void run() override;
   void quit() override;
 
