@@ -28,15 +28,6 @@ struct Paths {
   fs::path dist;
 };
 
-// A Linux path from CTest names the same file through wine's Z: drive.
-fs::path windows_path(const char* arg) {
-  std::string text = arg;
-  if (text.starts_with('/')) text = "Z:" + text;
-  for (char& c : text)
-    if (c == '/') c = '\\';
-  return fs::path(text);
-}
-
 std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;

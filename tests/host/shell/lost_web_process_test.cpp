@@ -12,12 +12,21 @@ using namespace std::chrono_literals;
 using testing::FakeBackend;
 using testing::FakeWindow;
 
-TEST(LostWebProcess, ReloadsAtOnceWithinTheBudgetAndOnceLaterBeyondIt) {
-  auto owned = std::make_unique<FakeBackend>();
+class LostWebProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(shell.run().has_value());
+    main = static_cast<FakeWindow*>(
+        *shell.create_window({.label = "main", .page = "index.html", .title = "Lucidra"}));
+  }
+
+  std::unique_ptr<FakeBackend> owned = std::make_unique<FakeBackend>();
   FakeBackend* backend = owned.get();
-  Shell shell(ShellBuilder{}, manifest::AppContext{}, std::move(owned));
-  ASSERT_TRUE(shell.run().has_value());
-  auto* main = static_cast<FakeWindow*>(*shell.create_window({.label = "main", .page = "index.html", .title = "Lucidra"}));
+  Shell shell{ShellBuilder{}, manifest::AppContext{}, std::move(owned)};
+  FakeWindow* main = nullptr;
+};
+
+TEST_F(LostWebProcess, ReloadsAtOnceWithinTheBudgetAndOnceLaterBeyondIt) {
 
   for (int i = 0; i < 3; ++i) backend->hooks->page_process_lost(*main, "it crashed");
   EXPECT_EQ(main->reloads, 3);
@@ -39,12 +48,7 @@ TEST(LostWebProcess, ReloadsAtOnceWithinTheBudgetAndOnceLaterBeyondIt) {
   EXPECT_EQ(settings->reloads, 1);
 }
 
-TEST(LostWebProcess, ADueReloadOfAClosedWindowFindsNothing) {
-  auto owned = std::make_unique<FakeBackend>();
-  FakeBackend* backend = owned.get();
-  Shell shell(ShellBuilder{}, manifest::AppContext{}, std::move(owned));
-  ASSERT_TRUE(shell.run().has_value());
-  auto* main = static_cast<FakeWindow*>(*shell.create_window({.label = "main", .page = "index.html", .title = "Lucidra"}));
+TEST_F(LostWebProcess, ADueReloadOfAClosedWindowFindsNothing) {
   for (int i = 0; i < 4; ++i) backend->hooks->page_process_lost(*main, "it crashed");
   ASSERT_EQ(backend->delays.size(), 1u);
   backend->hooks->destroyed("main");
