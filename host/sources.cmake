@@ -38,6 +38,7 @@ set(LUCIDRA_SHELL_SOURCES
   ${_sources_dir}/shell/shortcut_service.cpp
   ${_sources_dir}/shell/single_instance_service.cpp
   ${_sources_dir}/shell/tray_menu.cpp
+  ${_sources_dir}/shell/ui_origin.cpp
   ${_sources_dir}/shell/window_operations.cpp)
 
 # The assembly of the program: services, host commands, the start; each platform adds its main.

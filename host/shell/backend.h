@@ -3,12 +3,14 @@
 // shell/gtk/.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +36,9 @@ class WindowHooks {
   virtual void showing(Window& window) = 0;
   // The page goes away: it reloads or navigates.
   virtual void page_gone(Window& window) = 0;
+  // The process that ran the page is gone (`why` says how), so the view stays blank until
+  // the window reloads.
+  virtual void page_process_lost(Window& window, std::string_view why) = 0;
   // The window is gone; the shell drops its object here, so the backend touches it no more.
   virtual void destroyed(const std::string& label) = 0;
 };
@@ -58,6 +63,8 @@ class Backend {
   virtual void expect_focus_request(const platform::Activation& activation) { (void)activation; }
   // Runs `task` on the main thread soon; callable from any thread.
   virtual void post(std::function<void()> task) = 0;
+  // Runs `task` on the main thread once `delay` has passed; called on the main thread.
+  virtual void post_after(std::chrono::milliseconds delay, std::function<void()> task) = 0;
   // Runs the loop until quit().
   virtual void run() = 0;
   virtual void quit() = 0;

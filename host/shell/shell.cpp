@@ -1,5 +1,7 @@
 #include "shell/shell.h"
 
+#include <cstdio>
+
 #include "shell/app_operations.h"
 #include "shell/bridge.h"
 #include "shell/events.h"
@@ -102,6 +104,32 @@ void Shell::showing(Window& window) {
 }
 
 void Shell::page_gone(Window& window) { notify_page_gone(window.label()); }
+
+// Without its web process the view stays blank for ever, so the page is loaded again. A page that
+// ends its process at once (a message the engine cannot handle, say) must not reload in a tight
+// loop, so each window's reloads keep to a budget: three a minute, and a reload beyond that
+// waits until the minute allows it.
+void Shell::page_process_lost(Window& window, std::string_view why) {
+  const std::string label = window.label();
+  const std::string reason(why);
+  if (reloads_due_.contains(label)) {
+    std::fprintf(stderr, "lucidra: window %s lost its web process again (%s); a reload is already due\n",
+                 label.c_str(), reason.c_str());
+    return;
+  }
+  ReloadBudget& budget =
+      reload_budgets_.try_emplace(label, 3, std::chrono::minutes(1)).first->second;
+  const auto now = ReloadBudget::Clock::now();
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(budget.book(now) - now);
+  std::fprintf(stderr, "lucidra: window %s lost its web process (%s); reloading its page in %lld ms\n",
+               label.c_str(), reason.c_str(), static_cast<long long>(wait.count()));
+  if (wait.count() <= 0) return window.reload();
+  reloads_due_.insert(label);
+  backend_->post_after(wait, [this, label] {
+    reloads_due_.erase(label);
+    if (Window* due = this->window(label)) due->reload();
+  });
+}
 
 void Shell::destroyed(const std::string& label) {
   notify_page_gone(label);

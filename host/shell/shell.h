@@ -5,12 +5,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "manifest/context.h"
 #include "shell/backend.h"
 #include "shell/command_table.h"
+#include "shell/reload_budget.h"
 #include "shell/service.h"
 
 namespace lucidra::shell {
@@ -70,6 +72,7 @@ class Shell final : private WindowHooks {
   void focus_changed(Window& window, bool focused) override;
   void showing(Window& window) override;
   void page_gone(Window& window) override;
+  void page_process_lost(Window& window, std::string_view why) override;
   void destroyed(const std::string& label) override;
   void notify_page_gone(const std::string& label);
 
@@ -82,6 +85,10 @@ class Shell final : private WindowHooks {
   std::vector<std::function<void(const std::string&)>> showing_callbacks_;
   std::unique_ptr<Events> events_;
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
+  // Per window label: how soon its page may reload after losing its web process, and whether a
+  // reload is already due.
+  std::map<std::string, ReloadBudget, std::less<>> reload_budgets_;
+  std::set<std::string, std::less<>> reloads_due_;
   int exit_status_ = 0;
 };
 

@@ -1,5 +1,5 @@
 // A top-level window showing the UI page in its own web view, addressed by label. The backend
-// (GTK + WebKitGTK here) implements it; the shell and the facilities see only this.
+// (shell/gtk/ and shell/win32/) implements it; the shell and the facilities see only this.
 #pragma once
 
 #include <expected>
@@ -25,6 +25,9 @@ class Window {
   virtual std::expected<void, std::string> toggle_maximize() = 0;
   // Evaluates script in the page; the result is not awaited.
   virtual void run_script(const std::string& script) = 0;
+  // Loads the window's page again, in a new web process when the old one is gone. The window
+  // itself (shown or hidden, size, position) stays as it is.
+  virtual void reload() = 0;
 };
 
 // Shows the window and gives it the focus. Only comfort depends on it, so failures are ignored.

@@ -24,15 +24,6 @@ std::string utf8(const std::wstring& text) {
   return out;
 }
 
-// A Linux path from CTest names the same file through wine's Z: drive.
-fs::path windows_path(const char* arg) {
-  std::string text = arg;
-  if (text.starts_with('/')) text = "Z:" + text;
-  for (char& c : text)
-    if (c == '/') c = '\\';
-  return fs::path(text);
-}
-
 std::wstring window_text(HWND hwnd) {
   wchar_t text[1024] = {};
   GetWindowTextW(hwnd, text, 1024);

@@ -29,6 +29,7 @@ class GtkBackend final : public Backend {
     focus_.expect(activation);
   }
   void post(std::function<void()> task) override;
+  void post_after(std::chrono::milliseconds delay, std::function<void()> task) override;
   void run() override;
   void quit() override;
 

@@ -110,40 +110,21 @@ void GtkWebWindow::connect_signals() {
   });
 }
 
-// Without its web process the view stays blank for ever, so the page is loaded again, in a new
-// process. The window itself (shown or hidden, size, position) is left as it is.
+// The window itself (shown or hidden, size, position) is left as it is; the shell decides when
+// the page loads again.
 void GtkWebWindow::web_process_ended(WebKitWebProcessTerminationReason reason) {
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory"
                                                                          : "ended by the program";
-  if (pending_reload_ != 0) {
-    g_printerr("lucidra: window %s lost its web process again (%s); a reload is already due\n",
-               label_.c_str(), why);
-    return;
-  }
-  const auto now = ReloadBudget::Clock::now();
-  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(reloads_.book(now) - now).count();
-  g_printerr("lucidra: window %s lost its web process (%s); reloading its page in %lld ms\n",
-             label_.c_str(), why, static_cast<long long>(wait));
-  if (wait <= 0) return reload_page();
-  pending_reload_ = g_timeout_add(
-      static_cast<guint>(wait),
-      [](gpointer self_ptr) -> gboolean {
-        auto* self = static_cast<GtkWebWindow*>(self_ptr);
-        self->pending_reload_ = 0;
-        self->reload_page();
-        return G_SOURCE_REMOVE;
-      },
-      this);
+  hooks_.page_process_lost(*this, why);
 }
 
-void GtkWebWindow::reload_page() {
+void GtkWebWindow::reload() {
   if (destroyed_) return;
   webkit_web_view_load_uri(view_, page_uri_.c_str());
 }
 
 GtkWebWindow::~GtkWebWindow() {
-  if (pending_reload_ != 0) g_source_remove(pending_reload_);
   // Messages a dying page still sends find no window.
   g_signal_handler_disconnect(content_.get(), message_handler_);
   g_signal_handlers_disconnect_by_data(view_, this);

@@ -12,7 +12,6 @@
 #include "shell/backend.h"
 #include "shell/gtk/focus_request.h"
 #include "shell/gtk/glib_ptr.h"
-#include "shell/reload_budget.h"
 #include "shell/window.h"
 
 namespace lucidra::shell::gtk {
@@ -40,6 +39,7 @@ class GtkWebWindow final : public Window {
   std::expected<void, std::string> start_dragging() override;
   std::expected<void, std::string> toggle_maximize() override;
   void run_script(const std::string& script) override;
+  void reload() override;
 
  private:
   GtkWebWindow(std::string label, std::string page_uri, GtkWindow* window, WebKitWebView* view,
@@ -47,7 +47,6 @@ class GtkWebWindow final : public Window {
   void connect_signals();
   std::expected<void, std::string> usable() const;
   void web_process_ended(WebKitWebProcessTerminationReason reason);
-  void reload_page();
 
   std::string label_;
   std::string page_uri_;  // the page the window was made with, loaded again after a lost process
@@ -58,8 +57,6 @@ class GtkWebWindow final : public Window {
   GObjectPtr<WebKitUserContentManager> content_;
   gulong message_handler_ = 0;
   bool destroyed_ = false;
-  ReloadBudget reloads_{3, std::chrono::minutes(1)};
-  guint pending_reload_ = 0;
 };
 
 }  // namespace lucidra::shell::gtk

@@ -4,11 +4,13 @@
 
 #include <string_view>
 
+#include "shell/ui_origin.h"
+
 namespace lucidra::shell::gtk {
 
 inline constexpr const char* ui_scheme = "lucidra-ui";
 inline constexpr const char* ui_origin = "lucidra-ui://localhost";
 
-bool is_ui_origin(std::string_view uri);
+inline bool is_ui_origin(std::string_view uri) { return is_at_origin(uri, ui_origin); }
 
 }  // namespace lucidra::shell::gtk

@@ -1,11 +1,15 @@
-// A WebView2 callback interface implemented by a lambda, reference-counted as COM wants.
+// The COM plumbing of the WebView2 backend: callback interfaces implemented by lambdas,
+// reference-counted as COM wants, their subscription to events, and owning pointers.
 #pragma once
 
 #include <windows.h>
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <utility>
+
+#include "platform/windows/os_text.h"
 
 namespace lucidra::shell::win32 {
 
@@ -38,6 +42,26 @@ class Handler final : public Interface {
   Function function_;
   std::atomic<ULONG> references_{1};
 };
+
+// Subscribes `function` to an event through the source's add_ method, e.g.
+// subscribe<NavigationStarting>(view, &ICoreWebView2::add_NavigationStarting, ...). The source
+// keeps its own reference to the handler for its life.
+template <class HandlerType, class Source, class Interface, class Function>
+HRESULT subscribe(Source* source, HRESULT (STDMETHODCALLTYPE Source::*add)(Interface*, EventRegistrationToken*),
+                  Function function) {
+  auto* handler = new HandlerType(std::move(function));
+  EventRegistrationToken token{};
+  const HRESULT status = (source->*add)(handler, &token);
+  handler->Release();
+  return status;
+}
+
+// A text the engine allocated, in UTF-8; frees it.
+inline std::string take_text(LPWSTR text) {
+  std::string out = text ? platform::to_utf8(text) : std::string();
+  if (text) CoTaskMemFree(text);
+  return out;
+}
 
 // An owning COM pointer: releases on destruction, never copies without AddRef.
 template <class T>

@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "shell/ui_origin.h"
+
 namespace lucidra::shell::win32 {
 
 inline constexpr std::string_view ui_origin = "http://lucidra.localhost";
 
-// Whether the address is the UI origin or a path below it.
-bool is_ui_origin(std::string_view uri);
+inline bool is_ui_origin(std::string_view uri) { return is_at_origin(uri, ui_origin); }
 
 // The path part of an address of the UI origin ("/" for the origin alone).
 std::string ui_path(std::string_view uri);

@@ -5,10 +5,11 @@
 #include <shlwapi.h>
 #include <wincodec.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "platform/windows/os_text.h"
-#include "shell/win32/win32_window.h"
 
 namespace lucidra::shell::win32 {
 namespace {
@@ -56,9 +57,15 @@ LRESULT CALLBACK Win32Backend::procedure(HWND hwnd, UINT message, WPARAM wparam,
     (*task)();
     return 0;
   }
+  auto* self = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (message == kTrayEvent) {
-    auto* self = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self && self->tray_) self->tray_->handle(lparam);
+    return 0;
+  }
+  if (message == WM_TIMER && self) {
+    KillTimer(hwnd, wparam);
+    auto task = self->timed_tasks_.extract(wparam);
+    if (!task.empty()) task.mapped()();
     return 0;
   }
   return DefWindowProcW(hwnd, message, wparam, lparam);
@@ -89,10 +96,11 @@ std::expected<void, std::string> Win32Backend::start(const manifest::AppContext&
 
   auto folder = user_data_folder(app.identifier);
   if (!folder) return std::unexpected(folder.error());
-  return create_environment(*folder);
+  user_data_ = std::move(*folder);
+  return create_environment();
 }
 
-std::expected<void, std::string> Win32Backend::create_environment(const std::wstring& user_data) {
+std::expected<void, std::string> Win32Backend::create_environment() {
   // The environment comes through the message loop; the start waits for it here.
   struct Outcome {
     bool done = false;
@@ -109,7 +117,7 @@ std::expected<void, std::string> Win32Backend::create_environment(const std::wst
     }
     return S_OK;
   });
-  const HRESULT started = runtime_.create_environment(user_data, done);
+  const HRESULT started = runtime_.create_environment(user_data_, done);
   done->Release();
   if (FAILED(started))
     return std::unexpected("cannot start the WebView2 environment: " + hresult_text(started));
@@ -137,7 +145,7 @@ std::expected<void, std::string> Win32Backend::create_environment(const std::wst
 std::expected<std::unique_ptr<Window>, std::string> Win32Backend::create_window(
     const manifest::WindowRecord& record, WindowHooks& hooks) {
   if (!environment_) return std::unexpected(std::string("the web view environment is not started"));
-  auto window = WebViewWindow::create(environment_.get(), *app_, record, hooks);
+  auto window = WebViewWindow::create(environment_, *this, *app_, record, hooks);
   if (!window) return std::unexpected(window.error());
   return std::unique_ptr<Window>(std::move(*window));
 }
@@ -183,6 +191,41 @@ std::expected<void, std::string> Win32Backend::create_tray(
 void Win32Backend::post(std::function<void()> task) {
   auto* boxed = new std::function<void()>(std::move(task));
   if (!PostMessageW(messages_, kRunTask, 0, reinterpret_cast<LPARAM>(boxed))) delete boxed;
+}
+
+void Win32Backend::renew(ICoreWebView2Environment* lost,
+                         std::function<void(ComPtr<ICoreWebView2Environment>)> ready) {
+  if (environment_ && environment_.get() != lost) return ready(environment_);
+  renewing_.push_back(std::move(ready));
+  if (renewing_.size() > 1) return;
+  // Made through the loop, as at the start, but without waiting here: the windows get it when
+  // it comes.
+  auto* done = new EnvironmentDone([this](HRESULT status, ICoreWebView2Environment* environment) {
+    if (FAILED(status) || !environment) {
+      std::fprintf(stderr, "lucidra: the WebView2 environment failed to start again: %s\n",
+                   hresult_text(status).c_str());
+      environment_ = {};
+    } else {
+      environment->AddRef();
+      environment_ = ComPtr<ICoreWebView2Environment>::adopt(environment);
+    }
+    for (auto& waiting : std::exchange(renewing_, {})) waiting(environment_);
+    return S_OK;
+  });
+  const HRESULT started = runtime_.create_environment(user_data_, done);
+  done->Release();
+  if (FAILED(started)) {
+    std::fprintf(stderr, "lucidra: cannot start the WebView2 environment again: %s\n",
+                 hresult_text(started).c_str());
+    environment_ = {};
+    for (auto& waiting : std::exchange(renewing_, {})) waiting(environment_);
+  }
+}
+
+void Win32Backend::post_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  const UINT_PTR id = next_timer_++;
+  timed_tasks_[id] = std::move(task);
+  SetTimer(messages_, id, static_cast<UINT>(delay.count()), nullptr);
 }
 
 void Win32Backend::run() {

@@ -7,6 +7,7 @@
 #include <WebView2.h>
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,15 +15,27 @@
 #include "manifest/context.h"
 #include "shell/backend.h"
 #include "shell/win32/com_handler.h"
+#include "shell/win32/frame_window.h"
 #include "shell/window.h"
 
 namespace lucidra::shell::win32 {
 
-class WebViewWindow final : public Window {
+// Where the windows get their WebView2 environment. When its browser process is gone, every web
+// view of it is gone too, and a new environment is made.
+class EnvironmentSource {
+ public:
+  virtual ~EnvironmentSource() = default;
+  // `ready` gets, on the main thread, an environment other than `lost`, made now unless another
+  // window already asked; nullptr when none can be made.
+  virtual void renew(ICoreWebView2Environment* lost,
+                     std::function<void(ComPtr<ICoreWebView2Environment>)> ready) = 0;
+};
+
+class WebViewWindow final : public Window, private FrameMessages {
  public:
   static std::expected<std::unique_ptr<WebViewWindow>, std::string> create(
-      ICoreWebView2Environment* environment, const manifest::AppContext& app,
-      const manifest::WindowRecord& record, WindowHooks& hooks);
+      ComPtr<ICoreWebView2Environment> environment, EnvironmentSource& environments,
+      const manifest::AppContext& app, const manifest::WindowRecord& record, WindowHooks& hooks);
   ~WebViewWindow() override;
   WebViewWindow(const WebViewWindow&) = delete;
   WebViewWindow& operator=(const WebViewWindow&) = delete;
@@ -37,16 +50,17 @@ class WebViewWindow final : public Window {
   std::expected<void, std::string> start_dragging() override;
   std::expected<void, std::string> toggle_maximize() override;
   void run_script(const std::string& script) override;
+  void reload() override;
 
  private:
   WebViewWindow(const manifest::AppContext& app, const manifest::WindowRecord& record,
-                WindowHooks& hooks);
-  // Registers the window class once per process.
-  static std::expected<void, std::string> register_window_class();
-  static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+                EnvironmentSource& environments, WindowHooks& hooks);
+  LRESULT frame_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
+  // Asks the environment for this window's web view; attach() takes it when it comes.
+  std::expected<void, std::string> make_view(ComPtr<ICoreWebView2Environment> environment);
   void attach(ICoreWebView2Controller* controller);
   void connect_events();
+  void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
   void fit_to_window();
   std::expected<void, std::string> usable() const;
 
@@ -55,11 +69,13 @@ class WebViewWindow final : public Window {
   std::string page_;
   int min_width_;
   int min_height_;
+  EnvironmentSource& environments_;
   WindowHooks& hooks_;
   HWND hwnd_ = nullptr;
-  ICoreWebView2Environment* environment_;
+  ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> view_;
+  bool browser_lost_ = false;  // the controller and view are gone with their browser process
   std::vector<std::wstring> waiting_scripts_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -28,8 +28,10 @@ class FakeWindow final : public Window {
   std::expected<void, std::string> start_dragging() override { return {}; }
   std::expected<void, std::string> toggle_maximize() override { return {}; }
   void run_script(const std::string& script) override { scripts.push_back(script); }
+  void reload() override { ++reloads; }
 
   std::vector<std::string> scripts;
+  int reloads = 0;
 
  private:
   std::expected<void, std::string> set_visible(bool visible) {
@@ -74,6 +76,10 @@ class FakeBackend final : public Backend {
     focus_requests.push_back(activation);
   }
   void post(std::function<void()> task) override { posted.push_back(std::move(task)); }
+  void post_after(std::chrono::milliseconds delay, std::function<void()> task) override {
+    delays.push_back(delay);
+    posted.push_back(std::move(task));
+  }
   void run() override {}
   void quit() override { ++quits; }
 
@@ -83,6 +89,7 @@ class FakeBackend final : public Backend {
   int quits = 0;
   std::vector<platform::Activation> focus_requests;
   std::vector<std::function<void()>> posted;
+  std::vector<std::chrono::milliseconds> delays;  // of the tasks posted to run later
 
  private:
   FakeClipboard clipboard_;
