@@ -116,7 +116,7 @@ describe('the keyboard', () => {
       });
     await page.locator('.product-mark').focus();
     const order = [await focused()];
-    for (let i = 0; i < 12; i++) {
+    for (let i = 0; i < 13; i++) {
       await page.keyboard.press('Tab');
       order.push(await focused());
     }
@@ -131,6 +131,7 @@ describe('the keyboard', () => {
       'button primary wide',
       'text-button brand',
       'text-button brand',
+      'text-button brand replace-button',
       'text-button brand toggle',
       'result-text',
       'text-button sign-out',

@@ -96,7 +96,7 @@ describe('routes', () => {
 
 describe('the global shortcut', () => {
   const registrations = async () =>
-    (await ui!.calls()).filter((call) => call.cmd.startsWith('shortcut.')).map((call) => call.cmd);
+    (await ui!.calls()).filter((call) => /^shortcut\.(un)?register$/.test(call.cmd)).map((call) => call.cmd);
 
   it('is registered on "/" only, and toggles the window on each press', async () => {
     // No token: the panel then sends no usage request that could sign out.

@@ -123,7 +123,7 @@ describe('signing out', () => {
     const [status] = await requestsTo('/api/billing/status');
     expect(status.headers.authorization).toBe('Bearer revoked-desktop-token');
     // The shortcut of the panel route went with it.
-    await expect.poll(async () => (await suite.ui!.calls()).filter((c) => c.cmd.startsWith('shortcut.')).map((c) => c.cmd)).toEqual([
+    await expect.poll(async () => (await suite.ui!.calls()).filter((c) => /^shortcut\.(un)?register$/.test(c.cmd)).map((c) => c.cmd)).toEqual([
       'shortcut.register',
       'shortcut.unregister',
     ]);
