@@ -15,8 +15,10 @@ export function ShortcutChoice() {
   const [message, setMessage] = useState<string | null>(null);
   const shown = useRef(current);
   shown.current = current;
-  const trigger = useStore(shortcutStatus, (state) => triggerOf(state.status, current));
-  const known = useStore(shortcutStatus, (state) => state.status !== null);
+  // The store's status, not a trigger picked inside the selector: `useStore` keeps its first selector.
+  const status = useStore(shortcutStatus, (state) => state.status);
+  const trigger = triggerOf(status, current);
+  const known = status !== null;
 
   useEffect(() => {
     hostSettings.get().then((config) => setCurrent(config.shortcut), () => undefined);

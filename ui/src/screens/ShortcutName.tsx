@@ -5,7 +5,7 @@ import { useStore } from '../stores/useStore';
 /** The user's global shortcut as the desktop describes it. */
 export function useShortcutName(): string {
   const current = useCurrentShortcut();
-  return useStore(shortcutStatus, (state) => triggerOf(state.status, current));
+  return triggerOf(useStore(shortcutStatus, (state) => state.status), current);
 }
 
 /** Why there is no global shortcut, and how to open the panel without it; nothing while there is one. */
