@@ -32,10 +32,15 @@ int hand_over(const std::wstring& installer) {
   return 3;
 }
 
+// The first line the recorder wrote, once whole.
 std::string wait_for(const fs::path& file) {
-  for (int i = 0; i < 200 && !fs::exists(file); ++i) Sleep(100);
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  for (int i = 0; i < 200 && text.find('\n') == std::string::npos; ++i) {
+    if (i > 0) Sleep(100);
+    std::ifstream in(file, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return text.substr(0, text.find('\n'));
 }
 
 void installer_start() {
@@ -46,11 +51,11 @@ void installer_start() {
   fs::create_directories(folder);
   const fs::path installer = folder / "installer.exe";
   const fs::path record = folder / "command-line.txt";
-  fs::copy_file(fs::path(self).parent_path() / "stand_in_installer.exe", installer,
+  fs::copy_file(fs::path(self).parent_path() / "command_line_recorder.exe", installer,
                 fs::copy_options::overwrite_existing);
   fs::remove(record);
 
-  SetEnvironmentVariableW(L"LUCIDRA_TEST_INSTALLER_RECORD", record.c_str());
+  SetEnvironmentVariableW(L"LUCIDRA_TEST_RECORD", record.c_str());
   SetEnvironmentVariableW(L"LUCIDRA_TEST_INSTALLER", installer.c_str());
   std::wstring line = L"\"" + std::wstring(self) +
                       L"\" lucidra://auth/callback?token=t --minimized \"two words\" \"\"";

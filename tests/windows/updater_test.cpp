@@ -171,9 +171,14 @@ struct Run {
   std::vector<std::string> left;  // what stayed in the child's temporary folder
 };
 
+// The first line the recorder wrote, once whole; empty when none came in time.
 std::string wait_for(const fs::path& file, int tenths) {
-  for (int i = 0; i < tenths && !fs::exists(file); ++i) Sleep(100);
-  return read_file(file);
+  std::string text = read_file(file);
+  for (int i = 0; i < tenths && text.find('\n') == std::string::npos; ++i) {
+    Sleep(100);
+    text = read_file(file);
+  }
+  return text.substr(0, text.find('\n'));
 }
 
 // Runs the update in a child with its own temporary folder and the given environment.
@@ -187,7 +192,7 @@ Run run_child(const fs::path& folder, const std::vector<std::pair<std::wstring, 
       {L"LUCIDRA_TEST_CHILD", L"1"},
       {L"TMP", temp.wstring()},
       {L"TEMP", temp.wstring()},
-      {L"LUCIDRA_TEST_INSTALLER_RECORD", record.wstring()},
+      {L"LUCIDRA_TEST_RECORD", record.wstring()},
       {L"LUCIDRA_TEST_OUTCOME", outcome.wstring()}};
   all.insert(all.end(), env.begin(), env.end());
   std::vector<std::pair<std::wstring, std::wstring>> saved;
@@ -382,7 +387,7 @@ int main() try {
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   const fs::path here = fs::path(self).parent_path();
-  const fs::path stand_in = here / "stand_in_installer.exe";
+  const fs::path stand_in = here / "command_line_recorder.exe";
   const fs::path work = fs::temp_directory_path() / "lucidra updater test" / "cases";
   devservice::control(L"POST", "/__control/reset");
   good_cases(work, stand_in);
