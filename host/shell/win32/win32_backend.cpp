@@ -97,7 +97,7 @@ std::expected<void, std::string> Win32Backend::start(const manifest::AppContext&
   auto folder = user_data_folder(app.identifier);
   if (!folder) return std::unexpected(folder.error());
   user_data_ = std::move(*folder);
-  return create_environment();
+  return {};
 }
 
 std::expected<void, std::string> Win32Backend::create_environment() {
@@ -131,7 +131,11 @@ std::expected<void, std::string> Win32Backend::create_environment() {
     MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT,
                                 MWMO_INPUTAVAILABLE);
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) return std::unexpected(std::string("the program was asked to end"));
+      if (message.message == WM_QUIT) {
+        // Left for the main loop too, which ends on it.
+        PostQuitMessage(static_cast<int>(message.wParam));
+        return std::unexpected(std::string("the program was asked to end"));
+      }
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
@@ -144,7 +148,10 @@ std::expected<void, std::string> Win32Backend::create_environment() {
 
 std::expected<std::unique_ptr<Window>, std::string> Win32Backend::create_window(
     const manifest::WindowRecord& record, WindowHooks& hooks) {
-  if (!environment_) return std::unexpected(std::string("the web view environment is not started"));
+  // The engine starts with the first window rather than with the backend: a second launch,
+  // which only hands its arguments to the running instance, never starts it.
+  if (!environment_)
+    if (auto started = create_environment(); !started) return std::unexpected(started.error());
   auto window = WebViewWindow::create(environment_, *this, *app_, record, hooks);
   if (!window) return std::unexpected(window.error());
   return std::unique_ptr<Window>(std::move(*window));
@@ -234,6 +241,9 @@ void Win32Backend::run() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  // The program ends straight after the loop, without unwinding to this object, and the
+  // notification area keeps an icon its owner left behind until the pointer passes over it.
+  tray_.reset();
 }
 
 void Win32Backend::quit() { PostQuitMessage(0); }
