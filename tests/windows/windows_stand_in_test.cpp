@@ -1,13 +1,19 @@
 // The real Windows program under wine with the stand-in web view loader beside it:
 //   windows_stand_in_test CASE <lucidra-desktop.exe> <stand-in WebView2Loader.dll> <ui-dist folder>
 // Each case copies the program and the stand-in into a folder of its own, writes the page
-// script there, runs the program until the script is done and reads the stand-in's log.
+// script there, runs the program until the script is done (or the program ends) and reads the
+// stand-in's log. Where the script holds, the test does its part from outside, as the desktop
+// would: key presses, a second launch, a choice from the tray's menu.
 #include <windows.h>
 
+#include <tlhelp32.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +32,7 @@ struct Paths {
   fs::path program;
   fs::path stand_in;
   fs::path dist;
+  fs::path recorder;  // command_line_recorder.exe, beside this test
 };
 
 std::string read_text(const fs::path& path) {
@@ -43,9 +50,29 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 // The notification area as Shell_NotifyIconW reaches it: wine's headless desktop has none, and
-// without a tray the program's start stops, so the test stands in for it.
+// without a tray the program's start stops, so the test stands in for it. It keeps what the
+// program asked of it: wine's notification data begins with the owner window, the icon's id, its
+// flags and the message the owner wants for the icon's mouse events.
+struct TrayRequest {
+  ULONG_PTR what = 0;  // NIM_ADD, NIM_MODIFY, NIM_DELETE
+  HWND owner = nullptr;
+  UINT id = 0;
+  UINT callback = 0;
+};
+std::vector<TrayRequest> tray_requests;
+
 LRESULT CALLBACK notification_area(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_COPYDATA) return TRUE;
+  if (message == WM_COPYDATA) {
+    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+    TrayRequest request{copy->dwData, reinterpret_cast<HWND>(wparam), 0, 0};
+    if (copy->cbData >= 4 * sizeof(UINT)) {
+      const auto* head = static_cast<const UINT*>(copy->lpData);
+      request.id = head[1];
+      request.callback = head[3];
+    }
+    tray_requests.push_back(request);
+    return TRUE;
+  }
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
@@ -92,11 +119,60 @@ struct Outcome {
     for (const auto& l : log) n += l.starts_with(prefix);
     return n;
   }
+  // Each report of the view's window in turn, as "shown"/"hidden", with " focused" when it is
+  // the foreground window.
+  std::string states(const std::string& view) const {
+    std::string out;
+    for (const auto& l : log) {
+      if (!l.starts_with("window " + view + " ")) continue;
+      if (!out.empty()) out += ", ";
+      out += l.find(" visible=1 ") != std::string::npos ? "shown" : "hidden";
+      if (l.find(" foreground=1 ") != std::string::npos) out += " focused";
+    }
+    return out;
+  }
+};
+
+// Starts the program in `folder` with `arguments` after its path.
+std::optional<PROCESS_INFORMATION> start_program(const fs::path& folder, const std::wstring& arguments) {
+  const fs::path program = folder / "lucidra-desktop.exe";
+  std::wstring command = L"\"" + program.wstring() + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.c_str(), &startup, &process)) {
+    check(false, "the program starts", std::to_string(GetLastError()));
+    return std::nullopt;
+  }
+  return process;
+}
+
+// A later launch of the program beside the running one; its exit status, or 259 (still active)
+// when it did not end within half a minute.
+DWORD launch_again(const fs::path& folder, const std::wstring& arguments) {
+  auto process = start_program(folder, arguments);
+  if (!process) return 1;
+  DWORD status = STILL_ACTIVE;
+  const ULONGLONG end = GetTickCount64() + 30'000;
+  while (GetTickCount64() < end && WaitForSingleObject(process->hProcess, 0) == WAIT_TIMEOUT) pump(20);
+  GetExitCodeProcess(process->hProcess, &status);
+  CloseHandle(process->hProcess);
+  CloseHandle(process->hThread);
+  return status;
+}
+
+// The test's part where the script holds: once the log says "hold NAME", `act` runs, and then
+// the script goes on.
+struct Part {
+  std::string hold;
+  std::function<void(const fs::path& folder)> act;
 };
 
 // Runs the program with `script` until the stand-in logs "script done", the program ends or
 // the limit passes; a program still running then is ended.
-Outcome run_case(const Paths& paths, const std::string& name, const std::string& script) {
+Outcome run_case(const Paths& paths, const std::string& name, const std::string& script,
+                 const std::vector<Part>& parts = {}) {
   const fs::path folder = fs::temp_directory_path() / ("lucidra-stand-in-" + name);
   std::error_code ignored;
   fs::remove_all(folder, ignored);
@@ -106,34 +182,35 @@ Outcome run_case(const Paths& paths, const std::string& name, const std::string&
   fs::copy_file(paths.program.parent_path() / "libsodium.dll", folder / "libsodium.dll");
   fs::copy_file(paths.stand_in, folder / "WebView2Loader.dll");
   std::ofstream(folder / "page-script.txt", std::ios::binary) << script;
+  tray_requests.clear();
 
-  const fs::path program = folder / "lucidra-desktop.exe";
-  std::wstring command = L"\"" + program.wstring() + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
   Outcome outcome;
-  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.c_str(), &startup, &process)) {
-    check(false, "the program starts", std::to_string(GetLastError()));
-    return outcome;
-  }
+  auto process = start_program(folder, L"");
+  if (!process) return outcome;
+  std::vector<bool> done(parts.size(), false);
   const ULONGLONG end = GetTickCount64() + kCaseLimitMs;
   while (GetTickCount64() < end) {
     pump(100);
-    if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
+    if (WaitForSingleObject(process->hProcess, 0) == WAIT_OBJECT_0) {
       outcome.exited = true;
       break;
     }
-    if (read_text(folder / "stand-in.log").find("script done") != std::string::npos) break;
+    const std::vector<std::string> log = lines_of(read_text(folder / "stand-in.log"));
+    if (std::find(log.begin(), log.end(), "script done") != log.end()) break;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (done[i] || std::find(log.begin(), log.end(), "hold " + parts[i].hold) == log.end()) continue;
+      done[i] = true;
+      parts[i].act(folder);
+      std::ofstream(folder / parts[i].hold) << "go\n";
+    }
   }
   if (!outcome.exited) {
-    TerminateProcess(process.hProcess, 9);
-    WaitForSingleObject(process.hProcess, 10'000);
+    TerminateProcess(process->hProcess, 9);
+    WaitForSingleObject(process->hProcess, 10'000);
   }
-  GetExitCodeProcess(process.hProcess, &outcome.exit_code);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
+  GetExitCodeProcess(process->hProcess, &outcome.exit_code);
+  CloseHandle(process->hProcess);
+  CloseHandle(process->hThread);
   outcome.log = lines_of(read_text(folder / "stand-in.log"));
   std::printf("---- stand-in log of %s\n", name.c_str());
   for (const auto& line : outcome.log) std::printf("  %s\n", line.substr(0, 300).c_str());
@@ -161,6 +238,70 @@ std::string ask(const std::string& view, int id, const std::string& cmd,
 
 std::string answer(const std::string& view, int id, const std::string& rest) {
   return "to-page " + view + " {\"id\":" + std::to_string(id) + "," + rest + "}";
+}
+
+// The program's own form of a script's call to the page: `window.__lucidra.receive(JSON)`.
+std::string to_page(const std::string& view, const std::string& json) {
+  return "script " + view + " window.__lucidra && window.__lucidra.receive(" + json + ");";
+}
+
+void send_keys(std::initializer_list<WORD> keys, bool down) {
+  std::vector<INPUT> inputs;
+  for (WORD key : keys) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// A shown menu window (class #32768) of any process, or nullptr.
+HWND shown_menu() {
+  for (HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu;
+       menu = FindWindowExW(nullptr, menu, L"#32768", nullptr))
+    if (IsWindowVisible(menu)) return menu;
+  return nullptr;
+}
+
+// Pumps until `done` holds or `ms` have passed; says whether it holds.
+bool pump_until(const std::function<bool()>& done, DWORD ms) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  while (!done() && GetTickCount64() < end) pump(20);
+  return done();
+}
+
+// Chooses the tray menu's item at `index` as a user does: a right click on the icon (the owner
+// gets the icon's message with the click, as the notification area sends it), then the arrow
+// keys to the item and Enter. An empty answer, or what went wrong.
+std::string choose_from_tray(int index) {
+  auto added = std::find_if(tray_requests.begin(), tray_requests.end(),
+                            [](const TrayRequest& r) { return r.what == NIM_ADD; });
+  if (added == tray_requests.end()) return "the program added no tray icon";
+  PostMessageW(added->owner, added->callback, added->id, WM_RBUTTONUP);
+  if (!pump_until([] { return shown_menu() != nullptr; }, 10'000)) return "no menu opened";
+  for (int i = 0; i <= index; ++i) {
+    send_keys({VK_DOWN}, true);
+    send_keys({VK_DOWN}, false);
+  }
+  send_keys({VK_RETURN}, true);
+  send_keys({VK_RETURN}, false);
+  if (!pump_until([] { return shown_menu() == nullptr; }, 10'000)) return "the menu stayed open";
+  return {};
+}
+
+// How many processes run the program's executable.
+int programs_running() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  int running = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    running += _wcsicmp(entry.szExeFile, L"lucidra-desktop.exe") == 0;
+  CloseHandle(snapshot);
+  return running;
 }
 
 // ---- cases ----
@@ -323,6 +464,171 @@ void lost_process(const Paths& paths) {
   }
 }
 
+void shortcut(const Paths& paths) {
+  const std::string event = R"({"channel":7,"payload":{"shortcut":"Ctrl+Alt+K","state":)";
+  const std::string script =
+      ask("main", 1, "shortcut.register", R"({"shortcuts":["Ctrl+Alt+K"],"channel":7})") +
+      "hold press\nwait main " + event + "\"Pressed\"\nwait main " + event + "\"Released\"\n" +
+      ask("main", 2, "toggle_window") + "report main\n" +
+      "hold press-again\nwait main " + event + "\"Pressed\"\n" + ask("main", 3, "toggle_window") +
+      "report main\n";
+  const auto press = [](const fs::path&) {
+    send_keys({VK_CONTROL, VK_MENU, 'K'}, true);
+    send_keys({'K', VK_MENU, VK_CONTROL}, false);
+  };
+  Outcome o = run_case(paths, "shortcut", script, {{"press", press}, {"press-again", press}});
+  check(o.has(answer("main", 1, "\"ok\":null")), "Ctrl+Alt+K is registered", o.first("to-page main {\"id\":1,"));
+  check(o.count(to_page("main", event + "\"Pressed\"}}")) == 2,
+        "each key press reaches the page as the shortcut's Pressed event");
+  check(o.count(to_page("main", event + "\"Released\"}}")) >= 1,
+        "letting go reaches the page as its Released event");
+  check(o.has(answer("main", 2, "\"ok\":null")) && o.has(answer("main", 3, "\"ok\":null")),
+        "toggle_window answers");
+  check(o.states("main") == "hidden, shown focused", "toggle_window hides the panel, then shows and focuses it",
+        o.states("main"));
+}
+
+void single_instance(const Paths& paths) {
+  const std::string link = "lucidra://auth/callback?token=t";
+  const std::string script =
+      ask("main", 1, "event.listen", R"({"event":"deep-link-auth"})") + ask("main", 2, "toggle_window") +
+      "report main\nhold link\nwait main \"deep-link-auth\"\nreport main\n" +
+      ask("main", 3, "toggle_window") + "hold in-tray\nreport main\nhold plain\nreport main\n";
+  std::map<std::string, DWORD> status;
+  const auto again = [&status](const char* hold, std::wstring arguments) {
+    return Part{hold, [&status, hold, arguments](const fs::path& folder) {
+                  status[hold] = launch_again(folder, arguments);
+                }};
+  };
+  Outcome o = run_case(paths, "single-instance", script,
+                       {again("link", std::wstring(link.begin(), link.end())), again("in-tray", L"--in-tray"), again("plain", L"")});
+  for (const char* hold : {"link", "in-tray", "plain"})
+    check(status.contains(hold) && status[hold] == 0, "a second launch hands over and ends with 0", hold);
+  // Each launch loads the stand-in too, which logs every environment made.
+  check(o.count("environment ") == 1, "a second launch hands over without starting the web view engine",
+        std::to_string(o.count("environment ")) + " environments");
+  check(o.has(to_page("main", R"({"event":"deep-link-auth","payload":")" + link + "\"}")),
+        "the link reaches the page as deep-link-auth");
+  check(o.states("main") == "hidden, shown focused, hidden, shown focused",
+        "a launch with a link or none shows and focuses the panel; one in the tray form leaves it hidden",
+        o.states("main"));
+}
+
+void tray(const Paths& paths) {
+  const std::vector<std::string> items{"open-panel", "settings", "account", "billing", "quit"};
+  const std::string settings_page = "http://lucidra.localhost/index.html#/settings";
+  const std::string script =
+      ask("main", 1, "toggle_window") + "hold open-panel\nreport main\n" +
+      ask("main", 2, "toggle_window") + "hold account\nwait main window.location.hash = '/account'\nreport main\n" +
+      ask("main", 3, "toggle_window") + "hold billing\nwait main window.location.hash = '/billing'\nreport main\n" +
+      "hold settings\nwait-view settings\nreport settings\n" +
+      post("settings", call(1, "app.version"), settings_page) + "wait settings {\"id\":1,\n" +
+      post("settings", call(2, "autostart.is_enabled"), settings_page) + "wait settings {\"id\":2,\n" +
+      post("settings", call(3, "window.hide"), settings_page) + "wait settings {\"id\":3,\n" +
+      "report settings\nhold settings-again\nreport settings\nhold quit\n";
+  std::vector<Part> parts;
+  for (const auto& [hold, index] : std::vector<std::pair<std::string, int>>{
+           {"open-panel", 0}, {"settings", 1}, {"settings-again", 1}, {"account", 2}, {"billing", 3}, {"quit", 4}})
+    parts.push_back({hold, [hold, index](const fs::path&) {
+                       const std::string problem = choose_from_tray(index);
+                       check(problem.empty(), ("the tray menu's item for " + hold).c_str(), problem);
+                     }});
+  Outcome o = run_case(paths, "tray", script, parts);
+  check(o.states("main") == "shown focused, shown focused, shown focused",
+        "Open Panel, Account and Billing show and focus the panel", o.states("main"));
+  check(o.has("script main window.location.hash = '/account'") &&
+            o.has("script main window.location.hash = '/billing'"),
+        "Account and Billing open their screens");
+  check(o.count("controller ") == 2, "Settings opens one window with a web view of its own, and brings it back");
+  check(o.first("window settings").find(" caption=1 toolwindow=0 ") != std::string::npos &&
+            o.first("window settings").ends_with(" width=420 height=360"),
+        "the settings window: framed, with a taskbar button, 420x360", o.first("window settings"));
+  check(o.states("settings") == "shown focused, hidden, shown focused",
+        "the settings window is shown, hides itself and comes back focused", o.states("settings"));
+  const std::string page = o.first("response settings 200 http://lucidra.localhost/index.html ");
+  check(page.find("Content-Security-Policy: default-src 'self'") != std::string::npos,
+        "the settings page is served with the page policy", page);
+  check(o.has(answer("settings", 1, R"("error":"Command app.version not allowed by ACL")")),
+        "a settings-window call outside its grants is refused", o.first("to-page settings {\"id\":1,"));
+  check(o.first("to-page settings {\"id\":2,\"ok\":") != "(none)" && o.has(answer("settings", 3, "\"ok\":null")),
+        "calls within its grants are answered", o.first("to-page settings {\"id\":2,"));
+  check(o.exited && o.exit_code == 0, "Quit ends the program with exit status 0",
+        o.exited ? std::to_string(o.exit_code) : "still running");
+  check(std::any_of(tray_requests.begin(), tray_requests.end(),
+                    [](const TrayRequest& r) { return r.what == NIM_DELETE; }),
+        "and takes its icon out of the notification area");
+  check(programs_running() == 0, "nothing of it is left running", std::to_string(programs_running()));
+}
+
+// Makes `program` the handler of each scheme's "open" verb while it lives, as a browser that is
+// made the default registers itself; the prefix's own handler comes back afterwards.
+class DefaultBrowser {
+ public:
+  DefaultBrowser(const fs::path& program, std::initializer_list<std::wstring> schemes) {
+    const std::wstring command = L"\"" + program.wstring() + L"\" \"%1\"";
+    for (const auto& scheme : schemes) {
+      const std::wstring key = scheme + L"\\shell\\open\\command";
+      wchar_t old[1024] = {};
+      DWORD size = sizeof old;
+      const bool had = RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr,
+                                    old, &size) == ERROR_SUCCESS;
+      saved_.emplace_back(key, had ? std::optional<std::wstring>(old) : std::nullopt);
+      RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, REG_SZ, command.c_str(),
+                      static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+    }
+  }
+  ~DefaultBrowser() {
+    for (const auto& [key, value] : saved_) {
+      if (value)
+        RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, REG_SZ, value->c_str(),
+                        static_cast<DWORD>((value->size() + 1) * sizeof(wchar_t)));
+      else
+        RegDeleteKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr);
+    }
+  }
+  DefaultBrowser(const DefaultBrowser&) = delete;
+  DefaultBrowser& operator=(const DefaultBrowser&) = delete;
+
+ private:
+  std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved_;
+};
+
+void browser(const Paths& paths) {
+  const fs::path record = fs::temp_directory_path() / "lucidra-default-browser.txt";
+  fs::remove(record);
+  // The program passes its environment on to what it starts.
+  SetEnvironmentVariableW(L"LUCIDRA_TEST_RECORD", record.c_str());
+  const DefaultBrowser browser(paths.recorder, {L"http", L"https"});
+  const std::vector<std::string> opened{"https://example.com/help?topic=a&b=c", "http://example.com/plain"};
+  // What the page may not open comes first: a start it caused would be recorded before the rest.
+  std::string script = "new-window main javascript:alert(1) user\n"
+                       "new-window main https://example.com/by-script script\n"
+                       "new-window main file:///C:/windows/win.ini user\n";
+  for (const auto& url : opened) script += "new-window main " + url + " user\n";
+  script += "hold browser\n";
+  const auto whole_lines = [&record] {
+    const std::string text = read_text(record);
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  };
+  Outcome o = run_case(paths, "browser", script, {{"browser", [&](const fs::path&) {
+                                                     pump_until([&] { return whole_lines() >= opened.size(); }, 20'000);
+                                                   }}});
+  SetEnvironmentVariableW(L"LUCIDRA_TEST_RECORD", nullptr);
+  const std::vector<std::string> started = lines_of(read_text(record));
+  for (const auto& url : opened) {
+    const auto count = std::count_if(started.begin(), started.end(), [&url](const std::string& line) {
+      return line.ends_with(" \"" + url + "\"");
+    });
+    check(count == 1, "a user's new-window link to a web address goes to the default browser", url);
+  }
+  check(started.size() == opened.size(), "nothing else is handed to it", read_text(record));
+  const auto handled = std::count_if(o.log.begin(), o.log.end(), [](const std::string& line) {
+    return line.starts_with("new-window main ") && line.ends_with(" handled=1");
+  });
+  check(handled == 5, "and the program opens no window for any of them", std::to_string(handled));
+  fs::remove(record);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -330,10 +636,15 @@ int main(int argc, char** argv) {
     std::printf("usage: windows_stand_in_test CASE PROGRAM STAND_IN DIST\n");
     return 2;
   }
-  const Paths paths{windows_path(argv[2]), windows_path(argv[3]), windows_path(argv[4])};
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const Paths paths{windows_path(argv[2]), windows_path(argv[3]), windows_path(argv[4]),
+                    fs::path(self).parent_path() / "command_line_recorder.exe"};
   const std::map<std::string, std::function<void(const Paths&)>> cases{
-      {"start", start},   {"serving", serving}, {"bridge", bridge},
-      {"navigation", navigation}, {"focus", focus},  {"lost_process", lost_process}};
+      {"start", start},     {"serving", serving},   {"bridge", bridge},
+      {"navigation", navigation}, {"focus", focus}, {"lost_process", lost_process},
+      {"shortcut", shortcut}, {"single_instance", single_instance}, {"tray", tray},
+      {"browser", browser}};
   auto it = cases.find(argv[1]);
   if (it == cases.end()) {
     std::printf("unknown case %s\n", argv[1]);

@@ -12,6 +12,8 @@
 //   report VIEW                   logs its window: visible, frameless, taskbar button, place
 //   fail VIEW render|browser      its renderer or the whole browser process fails
 //   sleep MS
+//   hold NAME                     logs "hold NAME" and waits until the test lets go: a file
+//                                 NAME beside the stand-in, made once the test has done its part
 // The script starts once the panel's page has loaded; "script done" ends the log.
 #include <cstdio>
 #include <filesystem>
@@ -147,6 +149,12 @@ void run_step(const std::string& line) {
     return next_step(ms);
   }
   in >> name;
+  if (action == "hold") {
+    log("hold " + name);
+    const std::wstring file = beside_self(wide(name).c_str());
+    return wait_until([file] { return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                      "hold " + name);
+  }
   if (action == "wait-view")
     return wait_until([name] { View* v = live_view(name); return v && v->loaded; }, "view " + name);
   if (action == "wait") {
