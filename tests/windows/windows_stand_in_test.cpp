@@ -525,7 +525,8 @@ void tray(const Paths& paths) {
       post("settings", call(1, "app.version"), settings_page) + "wait settings {\"id\":1,\n" +
       post("settings", call(2, "autostart.is_enabled"), settings_page) + "wait settings {\"id\":2,\n" +
       post("settings", call(3, "window.hide"), settings_page) + "wait settings {\"id\":3,\n" +
-      "report settings\nhold settings-again\nreport settings\nhold quit\n";
+      "report settings\n" + ask("main", 4, "autostart.is_enabled") +
+      "hold settings-again\nreport settings\nhold quit\n";
   std::vector<Part> parts;
   for (const auto& [hold, index] : std::vector<std::pair<std::string, int>>{
            {"open-panel", 0}, {"settings", 1}, {"settings-again", 1}, {"account", 2}, {"billing", 3}, {"quit", 4}})
@@ -552,6 +553,8 @@ void tray(const Paths& paths) {
         "a settings-window call outside its grants is refused", o.first("to-page settings {\"id\":1,"));
   check(o.first("to-page settings {\"id\":2,\"ok\":") != "(none)" && o.has(answer("settings", 3, "\"ok\":null")),
         "calls within its grants are answered", o.first("to-page settings {\"id\":2,"));
+  check(o.has(answer("main", 4, R"("error":"Command autostart.is_enabled not allowed by ACL")")),
+        "and the settings window's own operation is refused to the panel", o.first("to-page main {\"id\":4,"));
   check(o.exited && o.exit_code == 0, "Quit ends the program with exit status 0",
         o.exited ? std::to_string(o.exit_code) : "still running");
   check(std::any_of(tray_requests.begin(), tray_requests.end(),
