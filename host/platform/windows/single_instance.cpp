@@ -90,6 +90,11 @@ std::expected<InstanceClaim::Outcome, std::string> hand_over(const ObjectNames& 
                                                              std::string_view text) {
   HWND window = FindWindowW(names.window_class.c_str(), names.window_title.c_str());
   if (!window) return InstanceClaim::Outcome::independent;
+  // The running instance brings its panel forward in answer, which Windows lets a background
+  // process do only when the foreground one (this launch, started by the user) passes its right
+  // on. Refused, the panel still shows, only not in front: no failure of the hand-over.
+  DWORD owner = 0;
+  if (GetWindowThreadProcessId(window, &owner)) (void)AllowSetForegroundWindow(owner);
   std::string data(text);
   data += '\0';
   COPYDATASTRUCT copy{};
