@@ -134,9 +134,11 @@ struct Outcome {
 };
 
 // Starts the program in `folder` with `arguments` after its path.
-std::optional<PROCESS_INFORMATION> start_program(const fs::path& folder, const std::wstring& arguments) {
+std::optional<PROCESS_INFORMATION> start_program(const fs::path& folder,
+                                                 const std::wstring& arguments) {
   const fs::path program = folder / "lucidra-desktop.exe";
-  std::wstring command = L"\"" + program.wstring() + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+  std::wstring command = L"\"" + program.wstring() + L"\"";
+  if (!arguments.empty()) command += L" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -155,7 +157,8 @@ DWORD launch_again(const fs::path& folder, const std::wstring& arguments) {
   if (!process) return 1;
   DWORD status = STILL_ACTIVE;
   const ULONGLONG end = GetTickCount64() + 30'000;
-  while (GetTickCount64() < end && WaitForSingleObject(process->hProcess, 0) == WAIT_TIMEOUT) pump(20);
+  while (GetTickCount64() < end && WaitForSingleObject(process->hProcess, 0) == WAIT_TIMEOUT)
+    pump(20);
   GetExitCodeProcess(process->hProcess, &status);
   CloseHandle(process->hProcess);
   CloseHandle(process->hThread);
@@ -198,7 +201,8 @@ Outcome run_case(const Paths& paths, const std::string& name, const std::string&
     const std::vector<std::string> log = lines_of(read_text(folder / "stand-in.log"));
     if (std::find(log.begin(), log.end(), "script done") != log.end()) break;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      if (done[i] || std::find(log.begin(), log.end(), "hold " + parts[i].hold) == log.end()) continue;
+      const bool held = std::find(log.begin(), log.end(), "hold " + parts[i].hold) != log.end();
+      if (done[i] || !held) continue;
       done[i] = true;
       parts[i].act(folder);
       std::ofstream(folder / parts[i].hold) << "go\n";
@@ -501,7 +505,8 @@ void single_instance(const Paths& paths) {
                 }};
   };
   Outcome o = run_case(paths, "single-instance", script,
-                       {again("link", std::wstring(link.begin(), link.end())), again("in-tray", L"--in-tray"), again("plain", L"")});
+                       {again("link", std::wstring(link.begin(), link.end())),
+                        again("in-tray", L"--in-tray"), again("plain", L"")});
   for (const char* hold : {"link", "in-tray", "plain"})
     check(status.contains(hold) && status[hold] == 0, "a second launch hands over and ends with 0", hold);
   // Each launch loads the stand-in too, which logs every environment made.
@@ -515,21 +520,26 @@ void single_instance(const Paths& paths) {
 }
 
 void tray(const Paths& paths) {
-  const std::vector<std::string> items{"open-panel", "settings", "account", "billing", "quit"};
-  const std::string settings_page = "http://lucidra.localhost/index.html#/settings";
+  const auto ask_settings = [](int id, const std::string& cmd) {
+    return post("settings", call(id, cmd), "http://lucidra.localhost/index.html#/settings") +
+           "wait settings {\"id\":" + std::to_string(id) + ",\n";
+  };
   const std::string script =
       ask("main", 1, "toggle_window") + "hold open-panel\nreport main\n" +
-      ask("main", 2, "toggle_window") + "hold account\nwait main window.location.hash = '/account'\nreport main\n" +
-      ask("main", 3, "toggle_window") + "hold billing\nwait main window.location.hash = '/billing'\nreport main\n" +
-      "hold settings\nwait-view settings\nreport settings\n" +
-      post("settings", call(1, "app.version"), settings_page) + "wait settings {\"id\":1,\n" +
-      post("settings", call(2, "autostart.is_enabled"), settings_page) + "wait settings {\"id\":2,\n" +
-      post("settings", call(3, "window.hide"), settings_page) + "wait settings {\"id\":3,\n" +
+      ask("main", 2, "toggle_window") +
+      "hold account\nwait main window.location.hash = '/account'\nreport main\n" +
+      ask("main", 3, "toggle_window") +
+      "hold billing\nwait main window.location.hash = '/billing'\nreport main\n" +
+      "hold settings\nwait-view settings\nreport settings\n" + ask_settings(1, "app.version") +
+      ask_settings(2, "autostart.is_enabled") + ask_settings(3, "window.hide") +
       "report settings\n" + ask("main", 4, "autostart.is_enabled") +
       "hold settings-again\nreport settings\nhold quit\n";
+  // Each hold with the place of its item in the menu.
+  const std::vector<std::pair<std::string, int>> choices{
+      {"open-panel", 0}, {"settings", 1}, {"settings-again", 1}, {"account", 2}, {"billing", 3},
+      {"quit", 4}};
   std::vector<Part> parts;
-  for (const auto& [hold, index] : std::vector<std::pair<std::string, int>>{
-           {"open-panel", 0}, {"settings", 1}, {"settings-again", 1}, {"account", 2}, {"billing", 3}, {"quit", 4}})
+  for (const auto& [hold, index] : choices)
     parts.push_back({hold, [hold, index](const fs::path&) {
                        const std::string problem = choose_from_tray(index);
                        check(problem.empty(), ("the tray menu's item for " + hold).c_str(), problem);
@@ -613,9 +623,10 @@ void browser(const Paths& paths) {
     const std::string text = read_text(record);
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   };
-  Outcome o = run_case(paths, "browser", script, {{"browser", [&](const fs::path&) {
-                                                     pump_until([&] { return whole_lines() >= opened.size(); }, 20'000);
-                                                   }}});
+  const auto recorded = [&](const fs::path&) {
+    pump_until([&] { return whole_lines() >= opened.size(); }, 20'000);
+  };
+  Outcome o = run_case(paths, "browser", script, {{"browser", recorded}});
   SetEnvironmentVariableW(L"LUCIDRA_TEST_RECORD", nullptr);
   const std::vector<std::string> started = lines_of(read_text(record));
   for (const auto& url : opened) {
