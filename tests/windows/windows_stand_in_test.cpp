@@ -244,7 +244,7 @@ std::string answer(const std::string& view, int id, const std::string& rest) {
   return "to-page " + view + " {\"id\":" + std::to_string(id) + "," + rest + "}";
 }
 
-// The program's own form of a script's call to the page: `window.__lucidra.receive(JSON)`.
+// The log line of a message the program hands the page by running `window.__lucidra.receive(JSON)`.
 std::string to_page(const std::string& view, const std::string& json) {
   return "script " + view + " window.__lucidra && window.__lucidra.receive(" + json + ");";
 }
