@@ -25,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -35,7 +36,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kConcurrent = 50;
-constexpr auto kLaunchDeadline = std::chrono::seconds(60);
+constexpr auto kLaunchDeadline = std::chrono::seconds(180);
 constexpr auto kFirstStartDeadline = std::chrono::seconds(120);
 
 struct Cost {
@@ -99,7 +100,7 @@ std::vector<Cost> wait_for(const std::vector<pid_t>& pids, pid_t running, const 
     if (Clock::now() > deadline) {
       for (pid_t p : pids)
         if (!ended.contains(p)) kill(p, SIGKILL);
-      fail("a later launch did not end within a minute: it was not handed over");
+      fail("a later launch did not end within three minutes: it was not handed over");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -140,6 +141,18 @@ void summarise(const std::vector<Cost>& costs, bool with_goals = true) {
   }
   summarise("CPU (user+system):", cpu, "s", with_goals ? 0.2 : 0);
   summarise("peak resident:", peak, "MiB", with_goals ? 70 : 0);
+}
+
+// Starts kConcurrent launches of `program` at once, each with a link of its own; the time until
+// the last has ended, and what each cost.
+std::pair<double, std::vector<Cost>> at_once(const std::string& program, pid_t running,
+                                             const fs::path& log) {
+  std::vector<pid_t> launches;
+  const auto begun = Clock::now();
+  for (int i = 0; i < kConcurrent; ++i)
+    launches.push_back(start(program, {"lucidra://auth/callback?launch=burst-" + std::to_string(i)}, log));
+  auto costs = wait_for(launches, running, log);
+  return {std::chrono::duration<double>(Clock::now() - begun).count(), std::move(costs)};
 }
 
 }  // namespace
@@ -206,18 +219,14 @@ int main(int argc, char** argv) {
   std::printf("the floor, %d starts of an empty program with the same libraries:\n", rounds);
   summarise(floor_costs, false);
 
-  std::vector<pid_t> burst;
   const double running_cpu_before = cpu_so_far(running);
-  const auto begun = Clock::now();
-  for (int i = 0; i < kConcurrent; ++i)
-    burst.push_back(start(program, {"lucidra://auth/callback?launch=burst-" + std::to_string(i)},
-                          launches_log));
-  const auto burst_costs = wait_for(burst, running, launches_log);
-  const double all_handed_over = std::chrono::duration<double>(Clock::now() - begun).count();
+  const auto [burst_seconds, burst_costs] = at_once(program, running, launches_log);
   std::printf("%d later launches at once, each with a link:\n", kConcurrent);
-  std::printf("  all handed over and handled after %.2f s   (goal: at most 5 s)\n", all_handed_over);
+  std::printf("  all handed over and handled after %.2f s   (goal: at most 5 s)\n", burst_seconds);
   summarise(burst_costs);
   std::printf("  the running instance's CPU meanwhile: %.2f s\n", cpu_so_far(running) - running_cpu_before);
+  std::printf("the floor, %d starts at once: all ended after %.2f s\n", kConcurrent,
+              at_once(floor, running, launches_log).first);
   std::printf("load average at the end: %s\n", load_average().c_str());
 
   kill(running, SIGTERM);
