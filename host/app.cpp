@@ -5,20 +5,25 @@
 #include "app_start.h"
 #include "autostart_commands.h"
 #include "base/fatal.h"
+#include "build_settings.h"
 #include "host_commands.h"
 #include "platform/executable_file.h"
 #include "platform/token_store.h"
 #include "platform/url_scheme.h"
+#include "shell/single_instance_service.h"
 #include "shell/updater_service.h"
 #include "updater/this_build.h"
 
 namespace lucidra {
 
 void run(const BackendMaker& make_backend, ProgramExtras extras) {
+  // First of all: a later launch hands its command line to the running instance here and ends,
+  // without the context, the toolkit, the web context or any service.
+  shell::StartClaim instance = shell::claim_instance_at_start(build::identifier);
   manifest::AppContext context = build_context_on_large_stack();
   shell::ShellBuilder builder;
   // The shell initialises the services in this order, before any window exists.
-  add_common_services(builder);
+  add_common_services(builder, std::move(instance));
   for (auto& service : extras.services) builder.service(std::move(service));
   builder.service(std::make_unique<shell::UpdaterService>(
       updater::program_settings(context.update.endpoints, context.update.pubkey,

@@ -28,8 +28,9 @@ struct ProgramExtras {
 // cannot show anything.
 using BackendMaker = std::function<std::unique_ptr<shell::Backend>(const manifest::AppContext&)>;
 
-// Assembles the shell with its services and hooks, builds the application context, registers
-// the URL scheme, makes the backend and runs the event loop. Returns only when the program ends.
+// Claims the single instance first (a later launch hands over and ends there), then assembles
+// the shell with its services and hooks, builds the application context, registers the URL
+// scheme, makes the backend and runs the event loop. Returns only when the program ends.
 [[noreturn]] void run(const BackendMaker& make_backend, ProgramExtras extras);
 
 }  // namespace lucidra

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "base/fatal.h"
 #include "deep_link.h"
@@ -29,10 +30,10 @@ constexpr std::size_t context_stack_bytes = 8 * 1024 * 1024;
 
 }  // namespace
 
-void add_common_services(shell::ShellBuilder& builder) {
+void add_common_services(shell::ShellBuilder& builder, shell::StartClaim instance) {
   builder
       .service(std::make_unique<shell::DeepLinkService>())
-      .service(std::make_unique<shell::SingleInstanceService>(on_second_instance))
+      .service(std::make_unique<shell::SingleInstanceService>(std::move(instance), on_second_instance))
       .service(std::make_unique<shell::ShortcutService>(platform::make_shortcut_grabber))
       .service(std::make_unique<shell::ClipboardService>())
       .service(std::make_unique<shell::ProcessService>())

@@ -11,12 +11,13 @@ namespace lucidra {
 namespace shell {
 class Shell;
 class ShellBuilder;
+struct StartClaim;
 }
 
 // Registers the services that every platform has, in the shell's fixed order (deep link,
-// single instance, global shortcut, clipboard, process, opener); a platform with an updater
-// adds it after them.
-void add_common_services(shell::ShellBuilder& builder);
+// single instance with the start's claim, global shortcut, clipboard, process, opener); a
+// platform with an updater adds it after them.
+void add_common_services(shell::ShellBuilder& builder, shell::StartClaim instance);
 
 // Builds the generated context on a thread with a large stack; a failure is fatal.
 manifest::AppContext build_context_on_large_stack();

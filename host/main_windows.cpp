@@ -36,6 +36,9 @@ std::unique_ptr<shell::Backend> make_backend(const manifest::AppContext& context
 }  // namespace lucidra
 
 int main() {
+  // Per-monitor DPI awareness is a setting of the process that must precede its first window,
+  // which is the single-instance relay window at the start of run().
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   lucidra::ProgramExtras extras;
   extras.install_update = lucidra::updater::start_windows_installer();
   lucidra::run(lucidra::make_backend, std::move(extras));

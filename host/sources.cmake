@@ -29,6 +29,7 @@ set(LUCIDRA_SHELL_SOURCES
   ${_sources_dir}/shell/deep_link_service.cpp
   ${_sources_dir}/shell/drag_region_script.cpp
   ${_sources_dir}/shell/events.cpp
+  ${_sources_dir}/shell/hand_off_inbox.cpp
   ${_sources_dir}/shell/opener_service.cpp
   ${_sources_dir}/shell/paste_back_service.cpp
   ${_sources_dir}/shell/process_service.cpp

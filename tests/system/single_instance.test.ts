@@ -7,8 +7,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { start as startService } from '../../devservice/src/server.ts';
 import { startDisplay, type Display } from './harness/display.ts';
-import { executable, Program } from './harness/program.ts';
-import { run, waitFor } from './harness/processes.ts';
+import { executable, makeFolders, Program } from './harness/program.ts';
+import { run, start, stop, waitFor } from './harness/processes.ts';
 import { SERVICE, signInToken } from './harness/service.ts';
 
 const IDENTIFIER = 'com.brennoc.lucidra-desktop';
@@ -164,6 +164,40 @@ test('a first start with a link relays nothing and keeps it as the current addre
     assert.ok(!(await exchangedTokens()).includes(token));
   } finally {
     await first.stop();
+  }
+});
+
+test('a launch that finds the owner between its lock and its listener waits for the listener', async () => {
+  // The owner's lock held by flock(1); its listener comes a second later, from this test.
+  const folders = makeFolders();
+  const lock = path.join(folders.runtime, `${IDENTIFIER}-sim`);
+  const owner = start('flock', [lock, 'sleep', '60']);
+  const server = net.createServer();
+  try {
+    await waitFor('the lock to be held', async () => (await start('flock', ['-n', '-E', '3', lock, 'true']).exited) === 3);
+    const env = { ...program.env, HOME: folders.home, XDG_CONFIG_HOME: folders.config, XDG_DATA_HOME: folders.data,
+      XDG_CACHE_HOME: folders.cache, XDG_RUNTIME_DIR: folders.runtime };
+    const launch = start(executable, ['lucidra://late-listener'], { env });
+    await new Promise((r) => setTimeout(r, 1000));
+    const received = new Promise<string>((resolve) => server.on('connection', (socket) => {
+      let bytes = Buffer.alloc(0);
+      socket.on('data', (chunk) => {
+        bytes = Buffer.concat([bytes, chunk]);
+        if (bytes.length < 8 || bytes.length < 8 + bytes.readUInt32LE(4)) return;
+        socket.end(Buffer.from([0]));
+        resolve(bytes.subarray(8).toString());
+      });
+    }));
+    server.listen(path.join(folders.runtime, `${IDENTIFIER}-sic`));
+    // One that gave up would start as an instance of its own and not end.
+    const timer = setTimeout(() => launch.child.kill('SIGKILL'), 15000);
+    assert.equal(await launch.exited, 0, launch.output());
+    clearTimeout(timer);
+    assert.equal(await received, `${process.cwd()}|${executable}|lucidra://late-listener\0`);
+  } finally {
+    server.close();
+    await stop(owner);
+    fs.rmSync(folders.home, { recursive: true, force: true });
   }
 });
 

@@ -75,7 +75,6 @@ std::expected<void, std::string> Win32Backend::start(const manifest::AppContext&
   app_ = &app;
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(com)) return std::unexpected("cannot start COM: " + hresult_text(com));
-  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
 
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
