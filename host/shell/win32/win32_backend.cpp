@@ -96,7 +96,7 @@ std::expected<void, std::string> Win32Backend::start(const manifest::AppContext&
   auto folder = user_data_folder(app.identifier);
   if (!folder) return std::unexpected(folder.error());
   user_data_ = std::move(*folder);
-  return {};
+  return create_environment();
 }
 
 std::expected<void, std::string> Win32Backend::create_environment() {
@@ -147,10 +147,7 @@ std::expected<void, std::string> Win32Backend::create_environment() {
 
 std::expected<std::unique_ptr<Window>, std::string> Win32Backend::create_window(
     const manifest::WindowRecord& record, WindowHooks& hooks) {
-  // The engine starts with the first window rather than with the backend: a second launch,
-  // which only hands its arguments to the running instance, never starts it.
-  if (!environment_)
-    if (auto started = create_environment(); !started) return std::unexpected(started.error());
+  if (!environment_) return std::unexpected(std::string("the web view environment is not started"));
   auto window = WebViewWindow::create(environment_, *this, *app_, record, hooks);
   if (!window) return std::unexpected(window.error());
   return std::unique_ptr<Window>(std::move(*window));

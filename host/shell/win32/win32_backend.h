@@ -1,6 +1,6 @@
-// The Win32 + WebView2 backend of the shell: one WebView2 environment shared by the windows,
-// made with the first of them (and again when its browser process is gone), a message window for
-// posted and timed tasks and the tray, the clipboard and the Win32 message loop.
+// The Win32 + WebView2 backend of the shell: one WebView2 environment shared by the windows
+// (made again when its browser process is gone), a message window for posted and timed tasks
+// and the tray, the clipboard and the Win32 message loop.
 #pragma once
 
 #include <windows.h>
