@@ -1,13 +1,15 @@
-// The Windows program: the shell with the Win32 + WebView2 backend and the updater that starts
-// the release's installer. Without a WebView2 runtime nothing can be shown, so the start ends at
-// once with a message box saying so.
+// The Windows program: the shell with the Win32 + WebView2 backend, the updater that starts
+// the release's installer, and paste back. Without a WebView2 runtime nothing can be shown, so
+// the start ends at once with a message box saying so.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "app.h"
+#include "platform/paste_back.h"
 #include "platform/windows/os_text.h"
+#include "shell/paste_back_service.h"
 #include "shell/win32/webview2_runtime.h"
 #include "shell/win32/win32_backend.h"
 #include "updater/windows_install.h"
@@ -41,5 +43,7 @@ int main() {
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   lucidra::ProgramExtras extras;
   extras.install_update = lucidra::updater::start_windows_installer();
+  extras.services.push_back(
+      std::make_unique<lucidra::shell::PasteBackService>(lucidra::platform::make_paste_back));
   lucidra::run(lucidra::make_backend, std::move(extras));
 }

@@ -12,8 +12,8 @@
 
 #include "base/shortcut.h"
 #include "platform/shortcut_grabber.h"
+#include "platform/windows/clipboard_text.h"
 #include "shell/address_rule.h"
-#include "shell/win32/win32_clipboard.h"
 #include "shell/win32/win32_tray.h"
 #include "wine_check.h"
 
@@ -93,8 +93,8 @@ void tray(HWND owner) {
 }
 
 void clipboard(HWND owner) {
-  using lucidra::shell::win32::read_clipboard_text;
-  using lucidra::shell::win32::write_clipboard_text;
+  using lucidra::platform::read_clipboard_text;
+  using lucidra::platform::write_clipboard_text;
   for (const std::string text : {"plain", "Grüße, 世界 👋", "two\r\nlines", ""}) {
     auto written = write_clipboard_text(owner, text);
     auto read = read_clipboard_text(owner);

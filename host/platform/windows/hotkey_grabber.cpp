@@ -1,12 +1,15 @@
 // Global shortcuts through RegisterHotKey on a message-only window of the main thread. The
-// system reports presses only; a release is noticed by watching the key after its press.
+// system reports presses only; a release is noticed by watching the key after its press. While
+// the program sends keys itself, a shortcut equal to them steps aside.
 #include <windows.h>
 
 #include <map>
+#include <vector>
 
 #include "platform/shortcut_grabber.h"
 #include "platform/windows/hotkey_map.h"
 #include "platform/windows/os_text.h"
+#include "platform/windows/sent_keys.h"
 
 namespace lucidra::platform {
 namespace {
@@ -14,7 +17,7 @@ namespace {
 constexpr wchar_t kClassName[] = L"LucidraHotkeys";
 constexpr UINT kReleaseWatchMs = 20;
 
-class HotkeyGrabber final : public ShortcutGrabber {
+class HotkeyGrabber final : public ShortcutGrabber, public HotkeyHolder {
  public:
   static std::expected<std::unique_ptr<HotkeyGrabber>, std::string> create(Handler handler) {
     static const bool registered = [] {
@@ -32,10 +35,12 @@ class HotkeyGrabber final : public ShortcutGrabber {
     if (!grabber->window_)
       return std::unexpected("cannot create the shortcut window: " + os_error_text(GetLastError()));
     SetWindowLongPtrW(grabber->window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(grabber.get()));
+    add_hotkey_holder(grabber.get());
     return grabber;
   }
 
   ~HotkeyGrabber() override {
+    remove_hotkey_holder(this);
     for (const auto& [id, key] : keys_) UnregisterHotKey(window_, id);
     DestroyWindow(window_);
   }
@@ -45,14 +50,36 @@ class HotkeyGrabber final : public ShortcutGrabber {
     if (!hotkey) return done(std::unexpected(hotkey.error()));
     if (!RegisterHotKey(window_, id, hotkey->modifiers, hotkey->virtual_key))
       return done(std::unexpected("the shortcut is taken: " + os_error_text(GetLastError())));
-    keys_[id] = hotkey->virtual_key;
+    keys_[id] = *hotkey;
     done(base::canonical_text(shortcut));
   }
 
   void release(int id) override {
+    std::erase(aside_, id);
     if (keys_.erase(id) == 0) return;
     UnregisterHotKey(window_, id);
     KillTimer(window_, static_cast<UINT_PTR>(id));
+  }
+
+  void step_aside(const Hotkey& chord) override {
+    for (const auto& [id, key] : keys_)
+      if ((key.modifiers & ~kModNoRepeat) == (chord.modifiers & ~kModNoRepeat) &&
+          key.virtual_key == chord.virtual_key && UnregisterHotKey(window_, id))
+        aside_.push_back(id);
+  }
+
+  std::expected<void, std::string> take_back() override {
+    std::string failed;
+    for (int id : aside_) {
+      const Hotkey& key = keys_.at(id);
+      if (!RegisterHotKey(window_, id, key.modifiers, key.virtual_key)) {
+        failed = "the shortcut could not be taken back: " + os_error_text(GetLastError());
+        keys_.erase(id);
+      }
+    }
+    aside_.clear();
+    if (!failed.empty()) return std::unexpected(failed);
+    return {};
   }
 
  private:
@@ -70,7 +97,8 @@ class HotkeyGrabber final : public ShortcutGrabber {
     if (self && message == WM_TIMER) {
       const int id = static_cast<int>(wparam);
       auto key = self->keys_.find(id);
-      if (key == self->keys_.end() || !(GetAsyncKeyState(static_cast<int>(key->second)) & 0x8000)) {
+      if (key == self->keys_.end() ||
+          !(GetAsyncKeyState(static_cast<int>(key->second.virtual_key)) & 0x8000)) {
         KillTimer(hwnd, wparam);
         if (key != self->keys_.end()) self->handler_(id, false, {});
       }
@@ -81,7 +109,8 @@ class HotkeyGrabber final : public ShortcutGrabber {
 
   Handler handler_;
   HWND window_ = nullptr;
-  std::map<int, unsigned> keys_;  // id → virtual key
+  std::map<int, Hotkey> keys_;  // registered, or stepped aside
+  std::vector<int> aside_;      // ids unregistered while the program sends keys
 };
 
 }  // namespace
