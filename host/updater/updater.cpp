@@ -34,7 +34,7 @@ Updater::Updater(UpdaterSettings settings, Fetcher fetcher)
 std::expected<std::optional<UpdateMetadata>, std::string> Updater::check() {
   // An update that cannot be verified cannot be installed: say so before looking for one.
   if (auto verifier = sodium(); !verifier) return Error(verifier.error());
-  auto current = parse_version(settings_.current_version);
+  auto current = base::parse_version(settings_.current_version);
   if (!current) return Error("this program's version: " + current.error());
   const EndpointValues values{settings_.current_version, settings_.target, settings_.arch,
                               settings_.bundle_type};
@@ -59,7 +59,7 @@ std::expected<std::optional<UpdateMetadata>, std::string> Updater::check() {
   auto entry = select_platform(
       **manifest, platform_keys(settings_.target, settings_.arch, settings_.bundle_type));
   if (!entry) return Error(entry.error());
-  if (compare((*manifest)->version, *current) != std::strong_ordering::greater) return std::nullopt;
+  if (base::compare((*manifest)->version, *current) != std::strong_ordering::greater) return std::nullopt;
 
   std::lock_guard lock(mutex_);
   const std::uint64_t rid = next_rid_++;

@@ -18,7 +18,6 @@ set(LUCIDRA_UPDATER_WINDOWS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/temp_dir.cpp
   ${CMAKE_CURRENT_LIST_DIR}/updater.cpp
   ${CMAKE_CURRENT_LIST_DIR}/url_syntax_winhttp.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/version.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows_install.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zip_archive_zlib.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zip_unpack.cpp)
