@@ -15,13 +15,14 @@ if(EXISTS ${_dev_pubkey_file})
   file(STRINGS ${_dev_pubkey_file} _dev_pubkey LIMIT_COUNT 1)
 endif()
 
-# name | development default
+# name | development default. The update endpoint names the release host by name: wine's
+# certificate check matches DNS names only, and the development certificate names both.
 set(_lucidra_settings
   "LUCIDRA_SERVICE_ORIGIN|http://127.0.0.1:8787"
   "LUCIDRA_ACCOUNTS_ORIGIN|http://localhost:8787"
   "LUCIDRA_CSP_CONNECT_EXTRA|https://127.0.0.1:8788"
   "LUCIDRA_CSP_FRAME|http://localhost:8787"
-  "LUCIDRA_UPDATE_ENDPOINT|https://127.0.0.1:8788/releases/latest/download/latest.json"
+  "LUCIDRA_UPDATE_ENDPOINT|https://localhost:8788/releases/latest/download/latest.json"
   "LUCIDRA_UPDATE_PUBKEY|${_dev_pubkey}"
   "LUCIDRA_BUNDLE_TYPE|unknown")
 

@@ -13,6 +13,7 @@ set(LUCIDRA_CORE_SOURCES
   ${_sources_dir}/base/shortcut.cpp
   ${_sources_dir}/base/split.cpp
   ${_sources_dir}/base/utf8.cpp
+  ${_sources_dir}/base/version.cpp
   ${_sources_dir}/settings/app_config.cpp
   ${_sources_dir}/settings/app_config_json.cpp
   ${_sources_dir}/platform/handoff_message.cpp)

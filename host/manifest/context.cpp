@@ -23,7 +23,7 @@ WindowRecord main_window_record() {
 }  // namespace
 
 std::expected<AppContext, std::string> build_context() {
-  auto version = updater::parse_version(build::version);
+  auto version = base::parse_version(build::version);
   if (!version) return std::unexpected(version.error());
   const std::string endpoint = build::update_endpoint;
   if (!endpoint.starts_with("https://"))

@@ -9,7 +9,7 @@
 
 #include "manifest/asset_set.h"
 #include "manifest/window_record.h"
-#include "updater/version.h"
+#include "base/version.h"
 
 namespace lucidra::manifest {
 
@@ -20,7 +20,7 @@ struct UpdateSettings {
 
 struct AppContext {
   std::string product_name;
-  updater::Version version;
+  base::Version version;
   std::string identifier;
   std::vector<WindowRecord> windows;
   const AssetSet* assets = nullptr;

@@ -48,7 +48,7 @@ std::expected<ReleaseManifest, std::string> parse_manifest(std::string_view body
   if (!*version) return Error("the release manifest has no \"version\"");
   std::string_view text = **version;
   while (text.starts_with('v')) text.remove_prefix(1);
-  auto parsed = parse_version(text);
+  auto parsed = base::parse_version(text);
   if (!parsed) return Error("release manifest: " + parsed.error());
   out.version = std::move(*parsed);
   out.version_text = std::string(text);

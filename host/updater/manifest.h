@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "updater/version.h"
+#include "base/version.h"
 
 namespace lucidra::updater {
 
@@ -19,7 +19,7 @@ struct PlatformEntry {
 };
 
 struct ReleaseManifest {
-  Version version;
+  base::Version version;
   std::string version_text;  // as read, without leading "v"s
   std::optional<std::string> notes;
   std::optional<std::string> pub_date;  // RFC 3339

@@ -1,19 +1,14 @@
 #include "updater/minisign.h"
 
-#include <sodium.h>
-
 #include <algorithm>
 #include <vector>
+
+#include "updater/sodium_library.h"
 
 namespace lucidra::updater {
 namespace {
 
 constexpr std::string_view kTrustedPrefix = "trusted comment: ";
-
-bool sodium_ready() {
-  static const bool ready = sodium_init() >= 0;
-  return ready;
-}
 
 // Lines of a small text file; a "\r" before the line feed belongs to the line ending.
 std::vector<std::string_view> lines_of(std::string_view text) {
@@ -43,12 +38,14 @@ std::expected<std::array<unsigned char, N>, std::string> decode_exact(std::strin
 }  // namespace
 
 std::expected<std::string, std::string> decode_base64(std::string_view text) {
-  if (!sodium_ready()) return std::unexpected("libsodium could not be initialised");
+  auto library = sodium();
+  if (!library) return std::unexpected(library.error());
   std::string out(text.size() / 4 * 3 + 3, '\0');
   std::size_t length = 0;
   const char* end = nullptr;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
-                        text.size(), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+  if ((*library)->base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
+                             text.size(), nullptr, &length, &end,
+                             sodium_base64_VARIANT_ORIGINAL) != 0 ||
       end != text.data() + text.size())
     return std::unexpected("invalid Base64");
   out.resize(length);
@@ -90,24 +87,25 @@ std::expected<Signature, std::string> parse_signature(std::string_view text) {
 
 std::expected<void, std::string> verify(const PublicKey& key, const Signature& sig,
                                         std::span<const unsigned char> data) {
-  if (!sodium_ready()) return std::unexpected("libsodium could not be initialised");
+  auto library = sodium();
+  if (!library) return std::unexpected(library.error());
   if (key.key_id != sig.key_id)
     return std::unexpected("the signature was made with another key than the trusted one");
 
   std::array<unsigned char, crypto_generichash_BYTES_MAX> digest;
   std::span<const unsigned char> message = data;
   if (sig.prehashed) {
-    crypto_generichash(digest.data(), digest.size(), data.data(), data.size(), nullptr, 0);
+    (*library)->generichash(digest.data(), digest.size(), data.data(), data.size(), nullptr, 0);
     message = digest;
   }
-  if (crypto_sign_verify_detached(sig.signature.data(), message.data(), message.size(),
-                                  key.key.data()) != 0)
+  if ((*library)->sign_verify_detached(sig.signature.data(), message.data(), message.size(),
+                                       key.key.data()) != 0)
     return std::unexpected("the signature does not match the file");
 
   std::vector<unsigned char> global(sig.signature.begin(), sig.signature.end());
   global.insert(global.end(), sig.trusted_comment.begin(), sig.trusted_comment.end());
-  if (crypto_sign_verify_detached(sig.global_signature.data(), global.data(), global.size(),
-                                  key.key.data()) != 0)
+  if ((*library)->sign_verify_detached(sig.global_signature.data(), global.data(), global.size(),
+                                       key.key.data()) != 0)
     return std::unexpected("the trusted comment's signature does not verify");
   return {};
 }

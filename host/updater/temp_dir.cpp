@@ -1,21 +1,21 @@
 #include "updater/temp_dir.h"
 
-#include <sodium.h>
-
 #include <system_error>
 
 #include "updater/path_text.h"
+#include "updater/sodium_library.h"
 
 namespace lucidra::updater {
 
 std::expected<std::filesystem::path, std::string> make_temp_dir(
     const std::filesystem::path& parent) {
-  if (sodium_init() < 0) return std::unexpected("libsodium could not be initialised");
+  auto library = sodium();
+  if (!library) return std::unexpected(library.error());
   for (int attempt = 0; attempt < 16; ++attempt) {
     unsigned char random[8];
-    randombytes_buf(random, sizeof random);
+    (*library)->randombytes_buf(random, sizeof random);
     char hex[2 * sizeof random + 1];
-    sodium_bin2hex(hex, sizeof hex, random, sizeof random);
+    (*library)->bin2hex(hex, sizeof hex, random, sizeof random);
     const auto dir = parent / (std::string("lucidra-update-") + hex);
     std::error_code ec;
     // create_directory reports false, not an error, for a folder that is there already.

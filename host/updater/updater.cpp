@@ -5,6 +5,7 @@
 #include "updater/manifest.h"
 #include "updater/minisign.h"
 #include "updater/platform_keys.h"
+#include "updater/sodium_library.h"
 
 namespace lucidra::updater {
 namespace {
@@ -31,7 +32,9 @@ Updater::Updater(UpdaterSettings settings, Fetcher fetcher)
     : settings_(std::move(settings)), fetcher_(std::move(fetcher)) {}
 
 std::expected<std::optional<UpdateMetadata>, std::string> Updater::check() {
-  auto current = parse_version(settings_.current_version);
+  // An update that cannot be verified cannot be installed: say so before looking for one.
+  if (auto verifier = sodium(); !verifier) return Error(verifier.error());
+  auto current = base::parse_version(settings_.current_version);
   if (!current) return Error("this program's version: " + current.error());
   const EndpointValues values{settings_.current_version, settings_.target, settings_.arch,
                               settings_.bundle_type};
@@ -56,7 +59,7 @@ std::expected<std::optional<UpdateMetadata>, std::string> Updater::check() {
   auto entry = select_platform(
       **manifest, platform_keys(settings_.target, settings_.arch, settings_.bundle_type));
   if (!entry) return Error(entry.error());
-  if (compare((*manifest)->version, *current) != std::strong_ordering::greater) return std::nullopt;
+  if (base::compare((*manifest)->version, *current) != std::strong_ordering::greater) return std::nullopt;
 
   std::lock_guard lock(mutex_);
   const std::uint64_t rid = next_rid_++;
@@ -79,6 +82,7 @@ std::expected<VerifiedDownload, std::string> Updater::download(std::uint64_t rid
       return Error("no update is known by the handle " + std::to_string(rid));
     pending = it->second;
   }
+  if (auto verifier = sodium(); !verifier) return Error(verifier.error());
   // Key and signature are read before the download, so a bad one costs no traffic.
   auto key_file = decode_base64(settings_.pubkey);
   if (!key_file) return Error("the update public key is not Base64");

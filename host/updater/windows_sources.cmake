@@ -1,6 +1,7 @@
 # The updater's sources in the Windows program and its wine tests: WinHTTP, WinHTTP's URL parser,
-# the zip reader over zlib and the installer start take the places of libcurl, libzip and the
-# Linux install. Links with winhttp, shlwapi, zlib and libsodium's DLL.
+# the zip reader over zlib, libsodium's DLL loaded on first use and the installer start take the
+# places of libcurl, libzip, the linked libsodium and the Linux install. Links with winhttp,
+# shlwapi and zlib.
 set(LUCIDRA_UPDATER_WINDOWS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/endpoint.cpp
@@ -13,10 +14,10 @@ set(LUCIDRA_UPDATER_WINDOWS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/minisign.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rfc3339.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sodium_library_dll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/temp_dir.cpp
   ${CMAKE_CURRENT_LIST_DIR}/updater.cpp
   ${CMAKE_CURRENT_LIST_DIR}/url_syntax_winhttp.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/version.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows_install.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zip_archive_zlib.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zip_unpack.cpp)

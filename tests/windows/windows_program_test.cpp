@@ -166,13 +166,12 @@ void program(const fs::path& exe) {
   for (const auto& [found, expected] : values)
     check(found == expected, "a scheme value is written at start", found + " / " + expected);
 
-  // Without its loader beside it (libsodium.dll, which the program links, stays) the program
-  // says so the same way.
+  // Without its loader beside it the program says so the same way; libsodium.dll, which only
+  // the updater loads, is not needed to get that far.
   const fs::path alone = fs::temp_directory_path() / "lucidra-alone";
   fs::remove_all(alone);
   fs::create_directories(alone);
   fs::copy_file(exe, alone / exe.filename());
-  fs::copy_file(exe.parent_path() / "libsodium.dll", alone / "libsodium.dll");
   start_without_runtime(alone / exe.filename(), "without WebView2Loader.dll",
                         "WebView2Loader.dll cannot be loaded");
   fs::remove_all(alone);

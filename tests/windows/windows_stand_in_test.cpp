@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "devservice_control.h"
 #include "wine_check.h"
 
 namespace {
@@ -181,7 +184,7 @@ Outcome run_case(const Paths& paths, const std::string& name, const std::string&
   fs::remove_all(folder, ignored);
   fs::create_directories(folder);
   fs::copy_file(paths.program, folder / "lucidra-desktop.exe");
-  // The program links libsodium's DLL, which the installer puts beside it too.
+  // libsodium's DLL, for the updater, as the installer puts it beside the program.
   fs::copy_file(paths.program.parent_path() / "libsodium.dll", folder / "libsodium.dll");
   fs::copy_file(paths.stand_in, folder / "WebView2Loader.dll");
   std::ofstream(folder / "page-script.txt", std::ios::binary) << script;
@@ -308,7 +311,50 @@ int programs_running() {
   return running;
 }
 
+// The answer to call `id` as the page got it; an empty object when none came.
+nlohmann::json answer_of(const Outcome& o, const std::string& view, int id) {
+  const std::string prefix = "to-page " + view + " ";
+  const std::string line = o.first(prefix + "{\"id\":" + std::to_string(id) + ",");
+  if (!line.starts_with(prefix)) return nlohmann::json::object();
+  auto answer = nlohmann::json::parse(line.substr(prefix.size()), nullptr, false);
+  return answer.is_object() ? answer : nlohmann::json::object();
+}
+
 // ---- cases ----
+
+// updater.check from the page, answered through the program's updater by the development
+// service's release host, whose CA the prefix trusts. Then again with wine's Visual C++ runtime
+// turned off: libsodium.dll needs it, and the program must still start and only the update
+// must say what is missing.
+void updater_check(const Paths& paths) {
+  devservice::control(L"POST", "/__control/release",
+                      R"({"version":"1.0.1","notes":"Clearer results.","platforms":["windows-x86_64-nsis"]})");
+  const std::string script = ask("main", 1, "app.version") + ask("main", 2, "updater.check");
+  Outcome o = run_case(paths, "updater-check", script);
+  const nlohmann::json found = answer_of(o, "main", 2);
+  const nlohmann::json release = found.value("ok", nlohmann::json::object());
+  check(release.is_object() && release.value("currentVersion", "") == "1.0.0" &&
+            release.value("version", "") == "1.0.1" && release.value("body", "") == "Clearer results." &&
+            release.contains("rid") && release["rid"].is_number_unsigned(),
+        "the page hears of the newer release", found.dump());
+
+  // wine's own settings for one program: an empty load order turns a DLL off. (WINEDLLOVERRIDES
+  // in a child's environment block does not reach wine's loader.)
+  const wchar_t* program_settings = L"Software\\Wine\\AppDefaults\\lucidra-desktop.exe";
+  const std::wstring overrides = std::wstring(program_settings) + L"\\DllOverrides";
+  check(RegSetKeyValueW(HKEY_CURRENT_USER, overrides.c_str(), L"vcruntime140", REG_SZ, L"",
+                        sizeof(wchar_t)) == ERROR_SUCCESS,
+        "wine's Visual C++ runtime is turned off for the program");
+  Outcome without = run_case(paths, "updater-check-without-runtime", script);
+  RegDeleteTreeW(HKEY_CURRENT_USER, program_settings);
+  check(without.has(answer("main", 1, "\"ok\":\"1.0.0\"")), "without the runtime the program starts and answers",
+        without.first("to-page main {\"id\":1,"));
+  const nlohmann::json failed = answer_of(without, "main", 2).value("error", nlohmann::json());
+  const std::string refused = failed.is_string() ? failed.get<std::string>() : failed.dump();
+  check(refused.starts_with("cannot load ") && refused.find("libsodium.dll") != std::string::npos &&
+            refused.find("Visual C++ runtime (VCRUNTIME140.dll)") != std::string::npos,
+        "and the check names libsodium.dll and the runtime it needs", refused);
+}
 
 void start(const Paths& paths) {
   Outcome o = run_case(paths, "start", "report main\n");
@@ -658,7 +704,7 @@ int main(int argc, char** argv) {
       {"start", start},     {"serving", serving},   {"bridge", bridge},
       {"navigation", navigation}, {"focus", focus}, {"lost_process", lost_process},
       {"shortcut", shortcut}, {"single_instance", single_instance}, {"tray", tray},
-      {"browser", browser}};
+      {"browser", browser},   {"updater_check", updater_check}};
   auto it = cases.find(argv[1]);
   if (it == cases.end()) {
     std::printf("unknown case %s\n", argv[1]);

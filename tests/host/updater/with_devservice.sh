@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs a test program beside a development service on free loopback ports, with a throw-away
-# data folder. The program finds the service through LUCIDRA_TEST_API_ORIGIN,
-# LUCIDRA_TEST_RELEASE_ORIGIN and LUCIDRA_TEST_RELEASE_CA (the release host's CA certificate).
+# Runs a test program beside a development service on free loopback ports (the release port
+# given in LUCIDRA_DEV_RELEASE_PORT, if any), with a throw-away data folder. The program finds
+# the service through LUCIDRA_TEST_API_ORIGIN, LUCIDRA_TEST_RELEASE_ORIGIN and
+# LUCIDRA_TEST_RELEASE_CA (the release host's CA certificate).
 #   with_devservice.sh <devservice folder> <program> [arguments...]
 set -eu
 service_dir=$1
@@ -16,7 +17,7 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
-(cd "$service_dir" && LUCIDRA_DEV_API_PORT=0 LUCIDRA_DEV_RELEASE_PORT=0 \
+(cd "$service_dir" && LUCIDRA_DEV_API_PORT=0 LUCIDRA_DEV_RELEASE_PORT=${LUCIDRA_DEV_RELEASE_PORT:-0} \
   LUCIDRA_DEV_DATA_DIR="$work/data" exec node --import tsx src/main.ts) \
   >"$work/stdout" 2>"$work/stderr" &
 service=$!

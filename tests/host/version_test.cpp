@@ -1,8 +1,8 @@
-#include "updater/version.h"
+#include "base/version.h"
 
 #include <gtest/gtest.h>
 
-namespace lucidra::updater {
+namespace lucidra::base {
 namespace {
 
 TEST(Version, ParsesAndRejects) {
@@ -63,4 +63,4 @@ TEST(Version, IgnoresBuildMetadata) {
 }
 
 }  // namespace
-}  // namespace lucidra::updater
+}  // namespace lucidra::base

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lucidra::updater {
+namespace lucidra::base {
 
 struct Version {
   std::uint64_t major = 0;
@@ -25,4 +25,4 @@ std::expected<Version, std::string> parse_version(std::string_view text);
 // Precedence as semantic versioning defines it: a pre-release sorts below its release.
 std::strong_ordering compare(const Version& a, const Version& b);
 
-}  // namespace lucidra::updater
+}  // namespace lucidra::base

@@ -1,10 +1,10 @@
-#include "updater/version.h"
+#include "base/version.h"
 
 #include <algorithm>
 #include <charconv>
 #include <tuple>
 
-namespace lucidra::updater {
+namespace lucidra::base {
 namespace {
 
 bool all_digits(std::string_view s) {
@@ -98,4 +98,4 @@ std::strong_ordering compare(const Version& a, const Version& b) {
   return a.pre_release.size() <=> b.pre_release.size();
 }
 
-}  // namespace lucidra::updater
+}  // namespace lucidra::base
