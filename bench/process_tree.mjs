@@ -40,9 +40,11 @@ export function treePssMiB(pid) {
   return tree(pid).reduce((kib, { pid: p }) => kib + rollup(p, 'Pss'), 0) / 1024;
 }
 
-// Pages that only this process maps, in MiB.
+// Pages that only this process maps, in MiB: dirty ones (its heap, its copies of library data)
+// and clean ones (library code and files that no other process on the machine maps just now,
+// so this part shrinks while other programs of the same libraries run).
 export function privateMiB(pid) {
-  return (rollup(pid, 'Private_Clean') + rollup(pid, 'Private_Dirty')) / 1024;
+  return { dirty: rollup(pid, 'Private_Dirty') / 1024, clean: rollup(pid, 'Private_Clean') / 1024 };
 }
 
 const PAGE = 4096;

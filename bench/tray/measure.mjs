@@ -13,7 +13,10 @@ const NEVER = { BENCH_ACCELERATION: 'never' };
 
 function measure(started) {
   const pid = started.child.pid;
-  const processes = tree(pid).map(({ pid: p, name }) => `${name} ${privateMiB(p).toFixed(1)}`);
+  const processes = tree(pid).map(({ pid: p, name }) => {
+    const { dirty, clean } = privateMiB(p);
+    return `${name} ${dirty.toFixed(1)}+${clean.toFixed(1)}`;
+  });
   return { footprint: footprintMiB(pid), processes: processes.join(', ') };
 }
 
@@ -43,7 +46,7 @@ const programHidden = measure(program);
 await Promise.all([program, ...hiddenFloors].map(stopStarted));
 
 const ratio = (a, b) => (a.footprint / b.footprint).toFixed(3);
-console.log('footprint: each resident page of the process tree once; private memory of each process in MiB');
+console.log('footprint: each resident page of the process tree once; in brackets each process\'s private memory in MiB, dirty+clean');
 console.log(`hidden for ${hiddenSeconds} s:`);
 row('bare window, no compositing', floorNever);
 row('bare window, default compositing', floorDefault);
