@@ -1,5 +1,6 @@
 // libcurl, opened only while the updater speaks to a server: the HTTP and TLS libraries it pulls
-// in cost memory for as long as they are mapped, and a tray program checks for updates rarely.
+// in cost memory for as long as they are mapped, and a tray program spends nearly all its life
+// between update checks.
 #pragma once
 
 #include <curl/curl.h>
