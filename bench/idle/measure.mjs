@@ -1,22 +1,14 @@
 // Wake-ups of an idle, hidden program: the program with its panel hidden and a bare WebKitGTK
 // window (hidden after load) run side by side over the same interval; every process of each
 // tree is counted by the context switches of all its threads.
-import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import { freshHome } from '../fresh_home.mjs';
+import { hideWith, sleep, startUntilLoaded, stopStarted } from '../launch.mjs';
+import { tree } from '../process_tree.mjs';
 
 const [floorExe, programExe, secondsArg, settleArg] = process.argv.slice(2);
 const seconds = Number(secondsArg ?? 240);
 const settle = Number(settleArg ?? 60);
 const bucketSeconds = 30;
-
-function children(pid) {
-  try {
-    return fs.readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').split(' ').filter(Boolean);
-  } catch {
-    return [];
-  }
-}
 
 // Context switches of each live thread of a process, by thread id.
 function threadSwitches(pid) {
@@ -38,55 +30,11 @@ function threadSwitches(pid) {
   return counts;
 }
 
-function tree(pid) {
-  const found = [];
-  for (const stack = [String(pid)]; stack.length; ) {
-    const p = stack.pop();
-    let name = '?';
-    try {
-      name = fs.readFileSync(`/proc/${p}/comm`, 'utf8').trim();
-    } catch {
-      continue;
-    }
-    found.push({ pid: p, name });
-    stack.push(...children(p));
-  }
-  return found;
-}
-
-function startUntilLoaded(exe, extra) {
-  const { home, env } = freshHome('lucidra-idle-', { NO_AT_BRIDGE: '1', ...extra });
-  const child = spawn(exe, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
-  let err = '';
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`${exe} did not load: ${err}`)), 30000);
-    child.stderr.on('data', (d) => {
-      err += d;
-      if (err.includes('lucidra: page loaded')) {
-        clearTimeout(timer);
-        resolve({ child, home, env });
-      }
-    });
-    child.once('exit', (code) => reject(new Error(`${exe} exited (${code}): ${err}`)));
-  });
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const visiblePanels = (env) => {
-  try {
-    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Lucidra$'], { env }).toString().trim();
-  } catch {
-    return '';
-  }
-};
-
 const floor = await startUntilLoaded(floorExe, { BENCH_HIDE: '1' });
 const program = await startUntilLoaded(programExe, {});
 // Escape hides the panel, as a user would after using it.
 await sleep(1000);
-execFileSync('xdotool', ['key', 'Escape'], { env: program.env });
-for (let i = 0; i < 50 && visiblePanels(program.env); i++) await sleep(100);
-if (visiblePanels(program.env)) throw new Error('the panel did not hide');
+await hideWith(program, ['Escape']);
 await sleep(settle * 1000); // let start-up work (page scripts, first collections) settle
 
 // Sampled every second, so that short-lived threads (thread pools) are counted too: a thread
@@ -138,7 +86,4 @@ for (const [i, label] of ['bare window', 'program'].entries()) {
 }
 console.log('goal: the program at most 0.3 a second in all');
 
-for (const root of [floor, program]) {
-  root.child.kill('SIGTERM');
-  setTimeout(() => fs.rm(root.home, { recursive: true, force: true }, () => {}), 1000);
-}
+await Promise.all([floor, program].map(stopStarted));

@@ -3,29 +3,10 @@
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { freshHome } from '../fresh_home.mjs';
+import { treePssMiB } from '../process_tree.mjs';
 
 const [floorExe, programExe, roundsArg] = process.argv.slice(2);
 const rounds = Number(roundsArg ?? 7);
-
-// Proportional set size of a process and all its descendants, in MiB.
-function treePssMiB(pid) {
-  const children = (p) => {
-    try {
-      return fs.readFileSync(`/proc/${p}/task/${p}/children`, 'utf8').split(' ').filter(Boolean);
-    } catch {
-      return [];
-    }
-  };
-  let kib = 0;
-  for (const stack = [String(pid)]; stack.length; ) {
-    const p = stack.pop();
-    try {
-      kib += Number(/^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${p}/smaps_rollup`, 'utf8'))?.[1] ?? 0);
-    } catch {}
-    stack.push(...children(p));
-  }
-  return kib / 1024;
-}
 
 function timeToLoad(exe, extraEnv = {}) {
   const { home, env } = freshHome('lucidra-bench-', extraEnv);

@@ -71,7 +71,8 @@ std::expected<std::string, std::string> resolve_endpoint(std::string_view endpoi
                                                          const EndpointValues& values) {
   const std::string filled = fill_placeholders(endpoint, values);
   auto url = parse_absolute_url(filled);
-  if (!url) return std::unexpected("the update endpoint '" + filled + "' is not a valid URL");
+  if (!url)
+    return std::unexpected("the update endpoint '" + filled + "' is not a valid URL: " + url.error());
   if (url->scheme != "https")
     return std::unexpected("the update endpoint '" + filled + "' is not an https address");
   return url->text;

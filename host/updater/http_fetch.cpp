@@ -1,6 +1,6 @@
 #include "updater/http_fetch.h"
 
-#include <curl/curl.h>
+#include "updater/curl_library.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +16,7 @@ namespace {
 
 struct Transfer {
   const FetchRequest* request;
+  const CurlApi* api;
   CURL* curl;
   std::string body;
   std::optional<std::uint64_t> content_length;
@@ -68,7 +69,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   }
   transfer.body.append(data, bytes);
   long status = 0;
-  curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
+  transfer.api->easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
   if (status >= 200 && status <= 299 && bytes > 0) {
     if (!transfer.started) {
       transfer.started = true;
@@ -97,9 +98,9 @@ std::string read_whole(const char* path) {
 
 // The system bundle that libcurl was built to use, followed by the file SSL_CERT_FILE names:
 // Debian's libcurl reads neither that variable nor more than one bundle on its own.
-std::string trusted_authorities() {
+std::string trusted_authorities(const CurlApi& api) {
   std::string pem;
-  if (const char* system = curl_version_info(CURLVERSION_NOW)->cainfo) pem = read_whole(system);
+  if (const char* system = api.version_info(CURLVERSION_NOW)->cainfo) pem = read_whole(system);
   if (const char* extra = std::getenv("SSL_CERT_FILE"); extra && *extra)
     pem += "\n" + read_whole(extra);
   return pem;
@@ -114,48 +115,48 @@ bool has_header(const FetchRequest& request, std::string_view name) {
 }  // namespace
 
 std::expected<FetchResponse, std::string> fetch(const FetchRequest& request) {
-  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  if (!initialised) return std::unexpected("libcurl could not be initialised");
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  auto library = open_curl();
+  if (!library) return std::unexpected(library.error());
+  const CurlApi& api = **library;
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(api.easy_init(), api.easy_cleanup);
   if (!curl) return std::unexpected("libcurl could not start a transfer");
 
   curl_slist* raw_headers = nullptr;
   for (const auto& [name, value] : request.headers)
-    raw_headers = curl_slist_append(raw_headers, (name + ": " + value).c_str());
+    raw_headers = api.slist_append(raw_headers, (name + ": " + value).c_str());
   if (!request.default_accept.empty() && !has_header(request, "Accept"))
-    raw_headers = curl_slist_append(raw_headers, ("Accept: " + request.default_accept).c_str());
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(raw_headers,
-                                                                      curl_slist_free_all);
+    raw_headers = api.slist_append(raw_headers, ("Accept: " + request.default_accept).c_str());
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(raw_headers, api.slist_free_all);
 
-  const std::string authorities = trusted_authorities();
+  const std::string authorities = trusted_authorities(api);
   curl_blob ca{const_cast<char*>(authorities.data()), authorities.size(), CURL_BLOB_COPY};
-  Transfer transfer{&request, curl.get(), {}, std::nullopt};
+  Transfer transfer{&request, &api, curl.get(), {}, std::nullopt};
   char error[CURL_ERROR_SIZE] = "";
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_USERAGENT, request.user_agent.c_str());
-  if (!authorities.empty()) curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &ca);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+  api.easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+  api.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  api.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  api.easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  api.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  api.easy_setopt(c, CURLOPT_USERAGENT, request.user_agent.c_str());
+  if (!authorities.empty()) api.easy_setopt(c, CURLOPT_CAINFO_BLOB, &ca);
+  api.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(request.connect_timeout.count()));
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+  api.easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
+  api.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  api.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+  api.easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
   if (request.max_body)
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body));
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    api.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body));
+  api.easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+  api.easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+  api.easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+  api.easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+  api.easy_setopt(c, CURLOPT_ERRORBUFFER, error);
 
-  const CURLcode code = curl_easy_perform(c);
+  const CURLcode code = api.easy_perform(c);
   if (transfer.over_limit || code == CURLE_FILESIZE_EXCEEDED)
     return std::unexpected("the answer from " + request.url + " is larger than " +
                            std::to_string(request.max_body) + " bytes");
@@ -164,9 +165,9 @@ std::expected<FetchResponse, std::string> fetch(const FetchRequest& request) {
                            std::to_string(request.stall_timeout.count()) + " ms");
   if (code != CURLE_OK)
     return std::unexpected("no answer from " + request.url + ": " +
-                           (*error ? std::string(error) : curl_easy_strerror(code)));
+                           (*error ? std::string(error) : api.easy_strerror(code)));
   FetchResponse response;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+  api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
   response.body = std::move(transfer.body);
   return response;
 }

@@ -41,6 +41,10 @@ done
 dpkg-deb -e "$deb" "$work/control"
 check "the dependencies come from the executable's libraries" \
   grep -Eq '^Depends: .*libwebkit2gtk-4\.1-0.*' "$work/control/control"
+check "the library that the updater opens at run time is a dependency" \
+  grep -Eq '^Depends: .*libcurl4 \(>= 7\.85\.0\)' "$work/control/control"
+check "the executable itself does not link the HTTP library" \
+  bash -c "! readelf -d '$work/root/usr/bin/lucidra-desktop' | grep -q 'libcurl'"
 check "the maintainer scripts that refresh the caches are in it" \
   test -x "$work/control/postinst" -a -x "$work/control/postrm"
 

@@ -1,6 +1,6 @@
 // The self-updater in the real program against the development service's release host: a newer
 // release replaces the program's own file and the program starts again from it; a release whose
-// signature does not verify changes nothing.
+// signature does not verify changes nothing, and leaves no HTTP library mapped.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -104,6 +104,9 @@ test('a release whose signature does not verify writes nothing and keeps the pro
     assert.ok(fs.readFileSync(file).equals(before));
     assert.deepEqual(fs.readdirSync(path.dirname(file)), ['lucidra-desktop']);
     assert.equal(program.process.child.exitCode, null);
+    // The HTTP library is opened for the check and the download only, and closed after them.
+    const maps = fs.readFileSync(`/proc/${program.process.child.pid}/maps`, 'utf8');
+    assert.ok(!maps.includes('/libcurl.so'), 'libcurl is still mapped after the update ended');
   } finally {
     await program.stop();
   }
