@@ -17,6 +17,7 @@
 #include "platform/windows/os_text.h"
 #include "platform/windows/sent_keys.h"
 #include "wine_check.h"
+#include "wine_input.h"
 
 namespace {
 
@@ -94,21 +95,6 @@ int run_target(bool with_edit) {
 }
 
 // --- The test: this process. ---
-
-// Runs the thread's messages until `done` or `limit_ms` have passed.
-template <class Done>
-bool pump_until(Done done, DWORD limit_ms = 5000) {
-  const DWORD start = GetTickCount();
-  while (!done() && GetTickCount() - start < limit_ms) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    Sleep(5);
-  }
-  return done();
-}
 
 struct Target {
   PROCESS_INFORMATION process{};

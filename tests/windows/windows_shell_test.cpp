@@ -16,6 +16,7 @@
 #include "shell/address_rule.h"
 #include "shell/win32/win32_tray.h"
 #include "wine_check.h"
+#include "wine_input.h"
 
 namespace {
 
@@ -30,20 +31,6 @@ HWND make_window(const wchar_t* class_name, WNDPROC procedure = DefWindowProcW) 
   RegisterClassExW(&window_class);
   return CreateWindowExW(0, class_name, L"", 0, 0, 0, 0, 0, nullptr, nullptr,
                          GetModuleHandleW(nullptr), nullptr);
-}
-
-// Runs the thread's messages until `done` or about five seconds have passed.
-template <class Done>
-bool pump_until(Done done) {
-  for (int i = 0; i < 500 && !done(); ++i) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    Sleep(10);
-  }
-  return done();
 }
 
 // The notification area as the shell reaches it: the window of class "Shell_TrayWnd", to which
@@ -106,18 +93,6 @@ void clipboard(HWND owner) {
   CloseClipboard();
   auto none = read_clipboard_text(owner);
   check(none && !none->has_value(), "an empty clipboard reads as no text");
-}
-
-void send_keys(std::initializer_list<WORD> keys, bool down) {
-  std::vector<INPUT> inputs;
-  for (WORD key : keys) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    inputs.push_back(input);
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 void shortcut() {

@@ -22,6 +22,7 @@
 
 #include "devservice_control.h"
 #include "wine_check.h"
+#include "wine_input.h"
 
 namespace {
 
@@ -252,31 +253,12 @@ std::string to_page(const std::string& view, const std::string& json) {
   return "script " + view + " window.__lucidra && window.__lucidra.receive(" + json + ");";
 }
 
-void send_keys(std::initializer_list<WORD> keys, bool down) {
-  std::vector<INPUT> inputs;
-  for (WORD key : keys) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    inputs.push_back(input);
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 // A shown menu window (class #32768) of any process, or nullptr.
 HWND shown_menu() {
   for (HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu;
        menu = FindWindowExW(nullptr, menu, L"#32768", nullptr))
     if (IsWindowVisible(menu)) return menu;
   return nullptr;
-}
-
-// Pumps until `done` holds or `ms` have passed; says whether it holds.
-bool pump_until(const std::function<bool()>& done, DWORD ms) {
-  const ULONGLONG end = GetTickCount64() + ms;
-  while (!done() && GetTickCount64() < end) pump(20);
-  return done();
 }
 
 // Chooses the tray menu's item at `index` as a user does: a right click on the icon (the owner
