@@ -28,17 +28,6 @@ constexpr char kOriginal[] = "the words the user selected";
 constexpr char kRewrite[] = "the rewrite, grüße 👋";
 constexpr char kMarksSeen[] = "marks seen";
 
-HWND make_window(const wchar_t* class_name, WNDPROC procedure, DWORD style) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = procedure;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = class_name;
-  RegisterClassExW(&window_class);
-  return CreateWindowExW(0, class_name, L"", style, 0, 0, 300, 200, nullptr, nullptr,
-                         GetModuleHandleW(nullptr), nullptr);
-}
-
 std::string window_text(HWND window) {
   wchar_t text[256] = {};
   SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 2000,

@@ -22,17 +22,6 @@ namespace {
 
 constexpr UINT kTrayEvent = WM_APP + 2;
 
-HWND make_window(const wchar_t* class_name, WNDPROC procedure = DefWindowProcW) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = procedure;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = class_name;
-  RegisterClassExW(&window_class);
-  return CreateWindowExW(0, class_name, L"", 0, 0, 0, 0, 0, nullptr, nullptr,
-                         GetModuleHandleW(nullptr), nullptr);
-}
-
 // The notification area as the shell reaches it: the window of class "Shell_TrayWnd", to which
 // Shell_NotifyIconW sends each request as WM_COPYDATA with the request in dwData. Wine's
 // headless desktop has none, so the test stands in for it and records what arrives.

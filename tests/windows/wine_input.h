@@ -1,11 +1,25 @@
-// Input and message helpers of the wine test programs: key presses as the keyboard makes them,
-// and running the thread's messages while a test waits for something.
+// Window, input and message helpers of the wine test programs: a plain window of a class of its
+// own, key presses as the keyboard makes them, and running the thread's messages while a test
+// waits for something.
 #pragma once
 
 #include <windows.h>
 
 #include <initializer_list>
 #include <vector>
+
+// A 300x200 window of its own class `class_name`, hidden unless `style` says otherwise.
+inline HWND make_window(const wchar_t* class_name, WNDPROC procedure = DefWindowProcW,
+                        DWORD style = 0) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = class_name;
+  RegisterClassExW(&window_class);
+  return CreateWindowExW(0, class_name, L"", style, 0, 0, 300, 200, nullptr, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+}
 
 // Presses or lets go of `keys`, in order, as one input from the keyboard.
 inline void send_keys(std::initializer_list<WORD> keys, bool down) {
