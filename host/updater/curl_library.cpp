@@ -20,10 +20,9 @@ std::mutex lock;
 std::weak_ptr<const CurlApi> current;
 
 template <typename Function>
-bool find(void* handle, const char* name, Function& function, std::string& missing) {
+void find(void* handle, const char* name, Function& function, std::string& missing) {
   function = reinterpret_cast<Function>(dlsym(handle, name));
   if (!function) missing += std::string(missing.empty() ? "" : ", ") + name;
-  return function != nullptr;
 }
 
 std::expected<Opened, std::string> load() {
