@@ -50,9 +50,15 @@ export function privateMiB(pid) {
 const PAGE = 4096;
 const CHUNK_PAGES = 1 << 16;
 
-// Adds the physical page numbers of every resident page of `pid` to `frames`. Only the areas
-// that smaps reports resident are read: the engine reserves many GiB that it never touches.
-function addResidentFrames(pid, frames) {
+// What a process of the tree is, from its short name, so that trees of two programs compare.
+const role = (name) =>
+  name.startsWith('WebKitWebProc') ? 'web process' : name.startsWith('WebKitNetwork') ? 'network process' : 'host';
+
+// Adds the physical page numbers of every resident page of `pid` to `frames`, a map from frame
+// to what maps it: a file's name, or the kernel's name for an anonymous area with the process's
+// role. A frame already there keeps its first name. Only the areas that smaps reports resident are
+// read: the engine reserves many GiB that it never touches.
+function addResidentFrames(pid, name, frames) {
   let smaps;
   let fd;
   try {
@@ -64,9 +70,14 @@ function addResidentFrames(pid, frames) {
   try {
     const buffer = Buffer.alloc(CHUNK_PAGES * 8);
     let area;
+    let owner;
     for (const line of smaps.split('\n')) {
-      const range = /^([0-9a-f]+)-([0-9a-f]+) /.exec(line);
-      if (range) area = range;
+      const range = /^([0-9a-f]+)-([0-9a-f]+) \S+ \S+ \S+ \S+\s*(.*)$/.exec(line);
+      if (range) {
+        area = range;
+        const file = range[3];
+        owner = file.startsWith('/') ? file.replace(/ \(deleted\)$/, '') : `${role(name)} ${file || '[anon]'}`;
+      }
       if (!area || !line.startsWith('Rss:') || /^Rss:\s+0 /.test(line)) continue;
       const first = parseInt(area[1], 16) / PAGE;
       const end = parseInt(area[2], 16) / PAGE;
@@ -76,7 +87,8 @@ function addResidentFrames(pid, frames) {
         for (let at = 0; at + 8 <= read; at += 8) {
           const high = buffer.readUInt32LE(at + 4);
           if (!(high & 0x80000000)) continue; // not present
-          frames.add(buffer.readUInt32LE(at) + (high & 0x7fffff) * 2 ** 32);
+          const frame = buffer.readUInt32LE(at) + (high & 0x7fffff) * 2 ** 32;
+          if (!frames.has(frame)) frames.set(frame, owner);
         }
       }
     }
@@ -85,11 +97,14 @@ function addResidentFrames(pid, frames) {
   }
 }
 
-// Each resident page of the processes' trees once, in MiB: what the trees cost together, with
-// the pages they share with each other (libraries, the engine's shared memory) counted once.
-// Reading page frame numbers needs root; without it every page reads as frame 0.
-export function footprintMiB(...pids) {
-  const frames = new Set();
-  for (const root of pids) for (const { pid } of tree(root)) addResidentFrames(pid, frames);
-  return (frames.size * PAGE) / 1024 / 1024;
+// Each resident page of the processes' trees once, in MiB, by what maps it: per file, and per
+// process role for anonymous memory. The sum is what the trees cost together, with the pages they
+// share with each other (libraries, the engine's shared memory) counted once. Reading page frame
+// numbers needs root; without it every page reads as frame 0.
+export function footprintByOwner(...pids) {
+  const frames = new Map();
+  for (const root of pids) for (const { pid, name } of tree(root)) addResidentFrames(pid, name, frames);
+  const owners = new Map();
+  for (const owner of frames.values()) owners.set(owner, (owners.get(owner) ?? 0) + PAGE / 1024 / 1024);
+  return owners;
 }

@@ -2,7 +2,7 @@
 // each process tree (each resident page once) shown just after start and hidden for a while,
 // and each process's private memory.
 import { hideWith, sleep, startUntilLoaded, stopStarted } from '../launch.mjs';
-import { footprintMiB, privateMiB, tree } from '../process_tree.mjs';
+import { footprintByOwner, privateMiB, tree } from '../process_tree.mjs';
 
 const [floorExe, programExe, hiddenArg] = process.argv.slice(2);
 const hiddenSeconds = Number(hiddenArg ?? 60);
@@ -17,7 +17,9 @@ function measure(started) {
     const { dirty, clean } = privateMiB(p);
     return `${name} ${dirty.toFixed(1)}+${clean.toFixed(1)}`;
   });
-  return { footprint: footprintMiB(pid), processes: processes.join(', ') };
+  const owners = footprintByOwner(pid);
+  const footprint = [...owners.values()].reduce((sum, mib) => sum + mib, 0);
+  return { footprint, owners, processes: processes.join(', ') };
 }
 
 const rows = [];
@@ -58,3 +60,16 @@ row('bare window, default compositing', floorShown);
 row('program', programShown);
 console.log(rows.splice(0).join('\n'));
 console.log(`  program / bare window, default compositing: ${ratio(programShown, floorShown)} (goal: <= 0.85)`);
+
+// Where two footprints differ, by what maps the pages. Each page is counted once in its tree, so
+// a library's code counts whichever process touched it, unlike a per-process figure.
+function differences(a, b, min = 0.4) {
+  const names = new Set([...a.owners.keys(), ...b.owners.keys()]);
+  const deltas = [...names].map((n) => [n, (a.owners.get(n) ?? 0) - (b.owners.get(n) ?? 0)]);
+  const shown = deltas.filter(([, d]) => Math.abs(d) >= min).sort((x, y) => y[1] - x[1]);
+  const rest = deltas.filter(([, d]) => Math.abs(d) < min).reduce((sum, [, d]) => sum + d, 0);
+  const line = (label, d) => `  ${(d >= 0 ? '+' : '') + d.toFixed(1)}`.padEnd(10) + label;
+  return [...shown.map(([n, d]) => line(n, d)), line(`the rest (each under ${min} MiB)`, rest)].join('\n');
+}
+console.log(`hidden program against the hidden bare window without compositing, MiB by what maps the pages:`);
+console.log(differences(programHidden, floorNever));
