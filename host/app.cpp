@@ -28,7 +28,7 @@ void run(const BackendMaker& make_backend, ProgramExtras extras) {
   builder.service(std::make_unique<shell::UpdaterService>(
       updater::program_settings(context.update.endpoints, context.update.pubkey,
                                 context.version.to_string(), context.bundle_type),
-      std::move(extras.install_update)));
+      std::move(extras.fetch_update), std::move(extras.install_update)));
   builder.setup(setup);
 
   // Before the backend: the links reach this executable even when it cannot show anything.

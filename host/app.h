@@ -20,6 +20,8 @@ struct ProgramExtras {
   std::vector<std::unique_ptr<shell::Service>> services;
   // The updater's install step on this platform.
   updater::Installer install_update;
+  // How the updater speaks to the release host on this platform.
+  updater::Fetcher fetch_update = updater::fetch;
   // Called once the host commands are in the table, before the loop runs.
   std::function<void(shell::Shell&)> install;
 };

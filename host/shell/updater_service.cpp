@@ -21,8 +21,9 @@ void answer_from_worker(Shell& shell, Reply reply, std::function<CommandResult()
 
 }  // namespace
 
-UpdaterService::UpdaterService(updater::UpdaterSettings settings, updater::Installer install)
-    : updater_(std::make_shared<updater::Updater>(std::move(settings))),
+UpdaterService::UpdaterService(updater::UpdaterSettings settings, updater::Fetcher fetcher,
+                               updater::Installer install)
+    : updater_(std::make_shared<updater::Updater>(std::move(settings), std::move(fetcher))),
       install_(std::move(install)) {}
 
 std::expected<void, std::string> UpdaterService::init(Shell& shell) {

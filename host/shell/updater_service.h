@@ -12,7 +12,8 @@ namespace lucidra::shell {
 
 class UpdaterService : public Service {
  public:
-  UpdaterService(updater::UpdaterSettings settings, updater::Installer install);
+  UpdaterService(updater::UpdaterSettings settings, updater::Fetcher fetcher,
+                 updater::Installer install);
 
   std::string_view name() const override { return "updater"; }
   std::expected<void, std::string> init(Shell& shell) override;
