@@ -1,5 +1,4 @@
-// Absolute URLs as the transport reads them: libcurl's parser on Linux, WinHTTP's on Windows,
-// so an address that passes here is one the transport can send.
+// Absolute URLs with a host: GLib's parser on Linux, WinHTTP's (the transport's own) on Windows.
 #pragma once
 
 #include <expected>

@@ -104,9 +104,11 @@ test('a release whose signature does not verify writes nothing and keeps the pro
     assert.ok(fs.readFileSync(file).equals(before));
     assert.deepEqual(fs.readdirSync(path.dirname(file)), ['lucidra-desktop']);
     assert.equal(program.process.child.exitCode, null);
-    // The HTTP library is opened for the check and the download only, and closed after them.
+    // The check and the download ran in children: the HTTP and TLS libraries never entered the
+    // program.
     const maps = fs.readFileSync(`/proc/${program.process.child.pid}/maps`, 'utf8');
-    assert.ok(!maps.includes('/libcurl.so'), 'libcurl is still mapped after the update ended');
+    for (const library of ['/libcurl.so', '/libssl.so', '/libcrypto.so'])
+      assert.ok(!maps.includes(library), `${library.slice(1)} is mapped in the program after the update ended`);
   } finally {
     await program.stop();
   }
