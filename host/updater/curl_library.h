@@ -1,6 +1,6 @@
-// libcurl, opened only while the updater speaks to a server: the HTTP and TLS libraries it pulls
-// in cost memory for as long as they are mapped, and a tray program spends nearly all its life
-// between update checks.
+// libcurl, opened only where a transfer runs. The program's own file is also the update transfer
+// child (http_fetch_child.h), so linking libcurl would load it, and the TLS libraries that can
+// never be unloaded again, into the tray resident too.
 #pragma once
 
 #include <curl/curl.h>
