@@ -1,13 +1,17 @@
-// The HTTP client against the development service's real HTTPS release host.
+// The HTTP client against the development service's real HTTPS release host, in this process
+// and in a child started from the built program.
 #include "updater/http_fetch.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <numeric>
+#include <optional>
+#include <vector>
 
 #include "devservice_client.h"
 #include "fixtures.h"
+#include "updater/http_fetch_child.h"
 
 namespace lucidra::updater {
 namespace {
@@ -158,6 +162,49 @@ TEST_F(HttpFetch, GivesUpOnAStalledOrSlowServer) {
   auto dropped = fetch(request(testing::manifest_url()));
   ASSERT_FALSE(dropped.has_value());
   EXPECT_NE(dropped.error().find("no answer"), std::string::npos);
+}
+
+TEST_F(HttpFetch, InAChildDownloadsWithProgressLikeThisProcess) {
+  const std::size_t size = 3 << 20;
+  auto r = request(publish(size));
+  r.max_body = 4 << 20;
+  std::vector<std::optional<std::uint64_t>> started;
+  std::vector<std::size_t> pieces;
+  r.on_started = [&](std::optional<std::uint64_t> length) { started.push_back(length); };
+  r.on_piece = [&](std::size_t bytes) { pieces.push_back(bytes); };
+  auto got = fetch_in_child(r, LUCIDRA_PROGRAM_FILE);
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_EQ(got->status, 200);
+  EXPECT_TRUE(got->body == std::string(size, 'i'));
+  EXPECT_EQ(started, (std::vector<std::optional<std::uint64_t>>{size}));
+  EXPECT_GT(pieces.size(), 1u);
+  EXPECT_EQ(std::accumulate(pieces.begin(), pieces.end(), std::size_t{0}), size);
+}
+
+TEST_F(HttpFetch, InAChildFailsWithTheTextsOfThisProcess) {
+  // A body over the limit and a refused scheme, then a certificate that is not trusted.
+  auto small = request(testing::manifest_url());
+  small.max_body = 10;
+  for (const FetchRequest& r : {small, request(testing::api_origin() + "/api/config")}) {
+    auto here = fetch(r);
+    auto child = fetch_in_child(r, LUCIDRA_PROGRAM_FILE);
+    ASSERT_FALSE(here);
+    ASSERT_FALSE(child);
+    EXPECT_EQ(child.error(), here.error());
+  }
+  ::unsetenv("SSL_CERT_FILE");
+  auto untrusted = fetch_in_child(request(testing::manifest_url()), LUCIDRA_PROGRAM_FILE);
+  ASSERT_FALSE(untrusted);
+  EXPECT_NE(untrusted.error().find("certificate"), std::string::npos) << untrusted.error();
+}
+
+TEST_F(HttpFetch, InAChildSaysWhenNoTransferAnswers) {
+  auto not_a_transfer = fetch_in_child(request(testing::manifest_url()), "/bin/true");
+  ASSERT_FALSE(not_a_transfer);
+  EXPECT_EQ(not_a_transfer.error(), "the update transfer ended without an answer (exit status 0)");
+  auto missing = fetch_in_child(request(testing::manifest_url()), "/nonexistent/lucidra-desktop");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "cannot start the update transfer: No such file or directory");
 }
 
 }  // namespace
