@@ -34,13 +34,13 @@ const FEATURES: Feature[] = [
   },
   {
     name: 'history',
-    files: ['src/stores/historyStore.ts', 'src/screens/history/HistoryScreen.tsx', 'src/screens/history/HistoryItem.tsx', 'src/screens/HistoryChoice.tsx'],
+    files: ['src/stores/historyStore.ts', 'src/screens/history/HistoryScreen.tsx', 'src/screens/history/HistoryItem.tsx', 'src/screens/settings/HistoryChoice.tsx'],
     packages: [],
     css: /^\.history/,
   },
   {
     name: 'appearance and contrast',
-    files: ['src/stores/appearanceStore.ts', 'src/theme/followAppearance.ts', 'src/screens/AppearanceChoice.tsx'],
+    files: ['src/stores/appearanceStore.ts', 'src/theme/followAppearance.ts', 'src/screens/settings/AppearanceChoice.tsx'],
     packages: [],
     css: /^(\[data-theme|@media \((prefers-contrast|forced-colors))/,
   },
