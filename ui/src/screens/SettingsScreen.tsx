@@ -4,6 +4,7 @@ import { useStore } from '../stores/useStore';
 import { AppearanceChoice } from './settings/AppearanceChoice';
 import { AutostartChoice } from './settings/AutostartChoice';
 import { HistoryChoice } from './settings/HistoryChoice';
+import { ReadingChoice } from './settings/ReadingChoice';
 import { PersonaOptions, shownPersona } from './PersonaOptions';
 import { ScreenFrame } from './ScreenFrame';
 import { ShortcutChoice } from './settings/ShortcutChoice';
@@ -34,6 +35,7 @@ export function SettingsScreen() {
       <ShortcutChoice />
       <AutostartChoice />
       <AppearanceChoice />
+      <ReadingChoice />
       <HistoryChoice />
       <section class="section">
         <h2 class="section-heading">About</h2>
