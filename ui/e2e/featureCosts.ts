@@ -39,6 +39,12 @@ const FEATURES: Feature[] = [
     css: /^\.history/,
   },
   {
+    name: 'reading comfort and hard sentences',
+    files: ['src/stores/readingStore.ts', 'src/theme/followReading.ts', 'src/screens/settings/ReadingChoice.tsx', 'src/text/hardSentences.ts', 'src/text/useGrading.ts', 'src/screens/panel/HardSentenceMarks.tsx'],
+    packages: [],
+    css: /^(\[data-(text-size|spacing|font)|@font-face|\.reading-|\.hard-|\.input-stack|\.input-box\.over-marks)/,
+  },
+  {
     name: 'appearance and contrast',
     files: ['src/stores/appearanceStore.ts', 'src/theme/followAppearance.ts', 'src/screens/settings/AppearanceChoice.tsx'],
     packages: [],

@@ -63,7 +63,7 @@ export function measure(dist: string): Sizes {
 }
 
 export function report({ files, start, served, stored, fonts }: Sizes): string {
-  const row = (name: string, a: number | string, b: number | string) => `${name.padEnd(36)}${String(a).padStart(9)}${String(b).padStart(9)}`;
+  const row = (name: string, a: number | string, b: number | string) => `${name.padEnd(64)}${String(a).padStart(9)}${String(b).padStart(9)}`;
   return [
     row('file', 'served', 'stored'),
     ...files.map((file) => row(file.path, file.served, file.stored)),
