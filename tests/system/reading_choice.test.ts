@@ -15,8 +15,7 @@ before(async () => {
   display = await startDisplay();
   program = await Program.launch(display);
   // Signed in as far as the page knows, so that the settings screen is reached.
-  await page('localStorage.setItem("lucidra-store", JSON.stringify({ state: { isSignedIn: true, hasSeenWelcome: true }, version: 0 })); setTimeout(() => location.reload(), 0)');
-  await dismissWelcome();
+  await program.markSignedIn();
 });
 
 after(async () => {
@@ -26,11 +25,6 @@ after(async () => {
 
 const page = <T>(script: string, ...args: unknown[]) => program.driver.execute<T>(script, ...args);
 const panelVisible = async () => (await program.x.windowsNamed('Lucidra')).length > 0;
-
-async function dismissWelcome(): Promise<void> {
-  await waitFor('the welcome screen', () => page<boolean>('return [...document.querySelectorAll("button")].some((b) => b.textContent.includes("Open Lucidra Now"))'));
-  await page('[...document.querySelectorAll("button")].find((b) => b.textContent.includes("Open Lucidra Now")).click()');
-}
 
 /** Picks an option of a select on the settings screen as the user would. */
 const choose = (id: string, value: string) =>
@@ -48,7 +42,7 @@ test('200 % and OpenDyslexic chosen in the settings window: the panel shows them
   await waitFor('the panel to hide', async () => !(await panelVisible()));
 
   await program.openSettings();
-  await dismissWelcome();
+  await program.dismissWelcome();
   await waitFor('the Reading section', () => page<boolean>('return !!document.getElementById("text-size")'));
   await choose('text-size', '200');
   await choose('font', 'opendyslexic');
