@@ -57,8 +57,7 @@ test('200 % and OpenDyslexic chosen in the settings window: the panel shows them
   assert.equal(shown.zoom, '2');
   assert.match(shown.family, /^"?OpenDyslexic"?,/);
 
-  // The face is loaded, it draws the panel's text unlike the system's font, and its file is
-  // the one the build packed, under the program's own origin.
+  // The face is loaded and draws the panel's text unlike the system's font.
   await waitFor('the font to load', () =>
     page<boolean>('return [...document.fonts].some((face) => face.family.replace(/"/g, "") === "OpenDyslexic" && face.status === "loaded")'),
   );
@@ -66,11 +65,18 @@ test('200 % and OpenDyslexic chosen in the settings window: the panel shows them
     'const c = document.createElement("canvas").getContext("2d"); return ["14px OpenDyslexic", "14px sans-serif"].map((font) => { c.font = font; return c.measureText("Clipboard Text").width; })',
   );
   assert.notEqual(widths[0], widths[1]);
-  const loaded = await page<string[]>('return performance.getEntriesByType("resource").map((entry) => entry.name).filter((name) => name.endsWith(".woff2"))');
-  assert.equal(loaded.length, 1, `fonts fetched: ${loaded}`);
-  const url = new URL(loaded[0]);
-  assert.equal(url.origin === 'null' ? `${url.protocol}//${url.host}` : url.origin, 'lucidra-ui://localhost');
+  // The page may load fonts from its own origin alone: the regular face's file is the packed one.
+  const source = await page<string>(
+    'return [...document.styleSheets].flatMap((sheet) => [...sheet.cssRules]).find((rule) => rule instanceof CSSFontFaceRule && rule.style.getPropertyValue("font-family").includes("OpenDyslexic") && rule.style.getPropertyValue("font-weight") === "400").style.getPropertyValue("src")',
+  );
+  const url = new URL(/url\("?([^")]+)"?\)/.exec(source)![1], 'lucidra-ui://localhost/');
   assert.match(url.pathname, /^\/assets\/opendyslexic-latin-400-normal-[\w-]+\.woff2$/);
+  // The program's asset server, the only one of its origin, answers that path with the font.
+  const probe = await program.driver.executeAsync<string>(
+    'const [url, done] = arguments; new FontFace("Probe", `url(${url})`).load().then((face) => done(face.status), (e) => done(String(e)));',
+    url.href,
+  );
+  assert.equal(probe, 'loaded');
   const packed = path.join(process.env.LUCIDRA_BUILD_DIR ?? path.resolve(import.meta.dirname, '../../build'), 'ui-dist', url.pathname);
   assert.ok(fs.existsSync(packed), `${packed} is in the packed UI`);
 });
