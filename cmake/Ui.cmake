@@ -9,7 +9,8 @@ file(GLOB_RECURSE _ui_inputs CONFIGURE_DEPENDS
 list(APPEND _ui_inputs
   ${CMAKE_SOURCE_DIR}/ui/index.html
   ${CMAKE_SOURCE_DIR}/ui/package.json
-  ${CMAKE_SOURCE_DIR}/ui/vite.config.ts)
+  ${CMAKE_SOURCE_DIR}/ui/vite.config.ts
+  ${CMAKE_SOURCE_DIR}/ui/fontSubset.ts)
 
 add_custom_command(
   OUTPUT ${LUCIDRA_UI_DIST}/index.html

@@ -1,8 +1,10 @@
 /// <reference types="vitest/config" />
 import { defineConfig } from 'vite';
+import { fontSubset } from './fontSubset';
 
-// The host serves exactly index.html, one script, one style sheet and the icon from its packed
-// asset set, so nothing may be inlined, split or preloaded by an inline helper.
+// The host serves index.html, the entry script, one style sheet and the icon from its packed
+// asset set, and the scripts and fonts loaded on demand; nothing may be inlined or preloaded
+// by an inline helper.
 export default defineConfig({
   plugins: [
     {
@@ -14,6 +16,7 @@ export default defineConfig({
         handler: (html) => html.replace('<script type="module"', '<script type="module" blocking="render"'),
       },
     },
+    fontSubset(),
   ],
   base: '/',
   publicDir: false,

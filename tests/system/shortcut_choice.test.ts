@@ -17,8 +17,8 @@ before(async () => {
   display = await startDisplay();
   program = await Program.launch(display);
   // Signed in as far as the page knows, so the panel, which holds the shortcut, is reached.
-  await page('localStorage.setItem("lucidra-store", JSON.stringify({ state: { isSignedIn: true, hasSeenWelcome: true }, version: 0 })); setTimeout(() => location.reload(), 0)');
-  await openPanel();
+  await program.markSignedIn();
+  await waitFor('the panel page', () => page<boolean>('return !!document.querySelector("textarea")'));
 });
 
 after(async () => {
@@ -32,14 +32,8 @@ const savedShortcut = () => JSON.parse(fs.readFileSync(path.join(program.folders
 const shownShortcut = () => page<string | null>('return document.querySelector("[data-testid=shortcut-trigger]")?.textContent ?? null');
 const message = () => page<string | null>('return document.querySelector(".shortcut-record + .error-box")?.textContent ?? null');
 
-// Every page load starts with the welcome screen.
-async function dismissWelcome(): Promise<void> {
-  await waitFor('the welcome screen', () => page<boolean>('return [...document.querySelectorAll("button")].some((b) => b.textContent.includes("Open Lucidra Now"))'));
-  await page('[...document.querySelectorAll("button")].find((b) => b.textContent.includes("Open Lucidra Now")).click()');
-}
-
 async function openPanel(): Promise<void> {
-  await dismissWelcome();
+  await program.dismissWelcome();
   await waitFor('the panel page', () => page<boolean>('return !!document.querySelector("textarea")'));
 }
 
@@ -63,7 +57,7 @@ async function record(key: string, code: string, mods: { ctrlKey?: boolean; altK
 
 test('a new shortcut works at once, the old one is released, and the choice is saved', async () => {
   await program.openSettings();
-  await dismissWelcome();
+  await program.dismissWelcome();
   await waitFor('the current shortcut', async () => (await shownShortcut()) === 'Ctrl+Shift+A');
 
   await record('k', 'KeyK', { ctrlKey: true, altKey: true });

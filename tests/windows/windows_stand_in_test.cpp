@@ -368,7 +368,8 @@ std::string content_type_of(const fs::path& file) {
   static const std::map<std::string, std::string> types{{".html", "text/html"},
                                                         {".js", "text/javascript"},
                                                         {".css", "text/css"},
-                                                        {".svg", "image/svg+xml"}};
+                                                        {".svg", "image/svg+xml"},
+                                                        {".woff2", "font/woff2"}};
   auto it = types.find(file.extension().string());
   return it == types.end() ? "(unknown)" : it->second;
 }

@@ -5,7 +5,8 @@ import type { OpenOptions, UiPage } from './browser';
 import { account } from './service';
 import { browserSuite } from './suite';
 
-// The accessibility audit: every screen at its window's smallest size, in each look.
+// The accessibility audit: every screen at its window's smallest size, in each look, also with
+// the largest text and Wide spacing.
 
 const suite = browserSuite();
 
@@ -20,12 +21,20 @@ const HISTORY = JSON.stringify({
 });
 const UPDATE = { rid: 1, currentVersion: '1.0.0', version: '1.0.1', date: null, body: null };
 
-const LOOKS: Record<string, OpenOptions> = {
+const BASE_LOOKS: Record<string, OpenOptions> = {
   dark: {},
   light: { entries: { 'lucidra-appearance': JSON.stringify({ state: { appearance: 'light' }, version: 0 }) } },
   'more contrast': { media: { contrast: 'more' } },
   'light, more contrast': { entries: { 'lucidra-appearance': JSON.stringify({ state: { appearance: 'light' }, version: 0 }) }, media: { contrast: 'more' } },
 };
+// Each look again with the largest text and Wide spacing.
+const LARGEST = { 'lucidra-reading': JSON.stringify({ state: { textSize: 200, spacing: 'wide', font: 'system', markHard: true }, version: 0 }) };
+const LOOKS: Record<string, OpenOptions> = Object.fromEntries(
+  Object.entries(BASE_LOOKS).flatMap(([name, look]) => [
+    [name, look],
+    [`${name}, 200 % and Wide`, { ...look, entries: { ...look.entries, ...LARGEST } }],
+  ]),
+);
 
 // The faint texts of the dark look's palette, below WCAG AA on its dark surfaces: the only
 // contrast the dark look may fail. More contrast and the light look bring them up.
@@ -200,7 +209,7 @@ describe.each(Object.keys(LOOKS))('the %s look', (look) => {
     for (const rule of results.violations) {
       for (const node of rule.nodes) {
         const target = String(node.target[0]);
-        if (look === 'dark' && rule.id === 'color-contrast' && (await isFaint(ui, target))) {
+        if (look.startsWith('dark') && rule.id === 'color-contrast' && (await isFaint(ui, target))) {
           if (!faint.includes(target)) faint.push(target);
         } else found.push(`${rule.id} ${target}: ${node.failureSummary?.replace(/\s+/g, ' ')}`);
       }

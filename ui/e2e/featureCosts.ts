@@ -34,13 +34,19 @@ const FEATURES: Feature[] = [
   },
   {
     name: 'history',
-    files: ['src/stores/historyStore.ts', 'src/screens/history/HistoryScreen.tsx', 'src/screens/history/HistoryItem.tsx', 'src/screens/HistoryChoice.tsx'],
+    files: ['src/stores/historyStore.ts', 'src/screens/history/HistoryScreen.tsx', 'src/screens/history/HistoryItem.tsx', 'src/screens/settings/HistoryChoice.tsx'],
     packages: [],
     css: /^\.history/,
   },
   {
+    name: 'reading comfort and hard sentences',
+    files: ['src/stores/readingStore.ts', 'src/theme/followReading.ts', 'src/screens/settings/ReadingChoice.tsx', 'src/text/hardSentences.ts', 'src/text/useGrading.ts', 'src/screens/panel/HardSentenceMarks.tsx'],
+    packages: [],
+    css: /^(\[data-(text-size|spacing|font)|@font-face|\.reading-|\.hard-|\.input-stack|\.input-box\.over-marks)/,
+  },
+  {
     name: 'appearance and contrast',
-    files: ['src/stores/appearanceStore.ts', 'src/theme/followAppearance.ts', 'src/screens/AppearanceChoice.tsx'],
+    files: ['src/stores/appearanceStore.ts', 'src/theme/followAppearance.ts', 'src/screens/settings/AppearanceChoice.tsx'],
     packages: [],
     css: /^(\[data-theme|@media \((prefers-contrast|forced-colors))/,
   },

@@ -3,10 +3,19 @@ import { join, relative } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
 
 // What the UI costs: the bytes the host serves, and the bytes it stores in the executable,
-// Brotli-compressed at the highest quality as the asset packer does.
+// Brotli-compressed at the highest quality as the asset packer does. A start serves the page,
+// the files it names and the product mark; the scripts it does not name load on demand, and
+// the fonts only when chosen, so they count apart.
 
-export const SERVED_BUDGET = 90_000;
-export const STORED_BUDGET = 32_000;
+/** Served before the first paint with no feature used. */
+export const START_SERVED_BUDGET = 90_000;
+/** Every file but the fonts. */
+export const SERVED_BUDGET = 130_000;
+export const STORED_BUDGET = 42_000;
+/** Each font family, its regular and bold together. */
+export const FONT_FAMILY_STORED_BUDGET = 70_000;
+
+export const isFont = (path: string) => path.endsWith('.woff2');
 
 export interface FileSize {
   path: string;
@@ -14,7 +23,18 @@ export interface FileSize {
   stored: number;
 }
 
-export function measure(dist: string): { files: FileSize[]; served: number; stored: number } {
+export interface Sizes {
+  files: FileSize[];
+  /** Served at start. */
+  start: number;
+  /** Every file but the fonts. */
+  served: number;
+  stored: number;
+  /** Stored bytes per font family, by the family's file name up to its subset. */
+  fonts: Record<string, number>;
+}
+
+export function measure(dist: string): Sizes {
   const files: FileSize[] = [];
   const walk = (folder: string) => {
     for (const entry of readdirSync(folder, { withFileTypes: true })) {
@@ -30,16 +50,28 @@ export function measure(dist: string): { files: FileSize[]; served: number; stor
   };
   walk(dist);
   files.sort((a, b) => b.served - a.served);
-  const sum = (key: 'served' | 'stored') => files.reduce((total, file) => total + file[key], 0);
-  return { files, served: sum('served'), stored: sum('stored') };
+  const page = readFileSync(join(dist, 'index.html'), 'utf8');
+  const onDemand = (path: string) => isFont(path) || (path.endsWith('.js') && !page.includes(`/${path}`));
+  const sum = (chosen: FileSize[], key: 'served' | 'stored') => chosen.reduce((total, file) => total + file[key], 0);
+  const app = files.filter((file) => !isFont(file.path));
+  const fonts: Record<string, number> = {};
+  for (const file of files.filter((file) => isFont(file.path))) {
+    const family = file.path.replace(/^.*\//, '').replace(/-latin-.*$/, '');
+    fonts[family] = (fonts[family] ?? 0) + file.stored;
+  }
+  return { files, start: sum(files.filter((file) => !onDemand(file.path)), 'served'), served: sum(app, 'served'), stored: sum(app, 'stored'), fonts };
 }
 
-export function report({ files, served, stored }: ReturnType<typeof measure>): string {
-  const row = (name: string, a: number | string, b: number | string) => `${name.padEnd(36)}${String(a).padStart(9)}${String(b).padStart(9)}`;
+export function report({ files, start, served, stored, fonts }: Sizes): string {
+  const row = (name: string, a: number | string, b: number | string) => `${name.padEnd(64)}${String(a).padStart(9)}${String(b).padStart(9)}`;
   return [
     row('file', 'served', 'stored'),
     ...files.map((file) => row(file.path, file.served, file.stored)),
-    row('total', served, stored),
+    row('at start', start, ''),
+    row('start budget', START_SERVED_BUDGET, ''),
+    row('total, fonts apart', served, stored),
     row('budget', SERVED_BUDGET, STORED_BUDGET),
+    ...Object.entries(fonts).map(([family, bytes]) => row(`font ${family}`, '', bytes)),
+    row('budget per font family', '', FONT_FAMILY_STORED_BUDGET),
   ].join('\n');
 }

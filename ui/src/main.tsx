@@ -10,11 +10,15 @@ import { createAppearanceStore } from './stores/appearanceStore';
 import { createAppStore } from './stores/appStore';
 import { createConfigStore } from './stores/configStore';
 import { createHistoryStore } from './stores/historyStore';
+import { createReadingStore } from './stores/readingStore';
 import { followAppearance } from './theme/followAppearance';
+import { followReading } from './theme/followReading';
 
-// First of all, before anything is drawn: the chosen theme.
+// First of all, before anything is drawn: the chosen theme, text size, spacing and font.
 const appearance = createAppearanceStore();
 followAppearance(appearance);
+const reading = createReadingStore();
+followReading(reading);
 installBridge();
 
 const app = createAppStore({ tokenStore });
@@ -24,7 +28,7 @@ const personas = createPersonaCaches(client.getPersonas);
 const history = createHistoryStore();
 
 render(
-  <ServicesContext.Provider value={{ app, config, client, personas, history, appearance }}>
+  <ServicesContext.Provider value={{ app, config, client, personas, history, appearance, reading }}>
     <AppShell />
   </ServicesContext.Provider>,
   document.getElementById('root')!,

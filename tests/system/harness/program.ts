@@ -124,6 +124,22 @@ export class Program {
     );
   }
 
+  // Every page load starts with the welcome screen: waits for it and leaves it.
+  async dismissWelcome(): Promise<void> {
+    const button = '[...document.querySelectorAll("button")].find((b) => b.textContent.includes("Open Lucidra Now"))';
+    await waitFor('the welcome screen', () => this.driver.execute<boolean>(`return !!${button}`));
+    await this.driver.execute(`${button}.click()`);
+  }
+
+  // Signed in as far as the page knows (without a token), the page loaded again and past the
+  // welcome screen.
+  async markSignedIn(): Promise<void> {
+    await this.driver.execute(
+      'localStorage.setItem("lucidra-store", JSON.stringify({ state: { isSignedIn: true, hasSeenWelcome: true }, version: 0 })); setTimeout(() => location.reload(), 0)',
+    );
+    await this.dismissWelcome();
+  }
+
   // Opens the settings window (the test-only path until there is a tray) and switches the
   // driver to its page.
   async openSettings(): Promise<void> {

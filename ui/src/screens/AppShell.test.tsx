@@ -4,6 +4,7 @@ import { createServiceClient } from '../api/service';
 import { createPersonaCaches } from '../personas/personaCache';
 import { installBridge } from '../bridge';
 import { createAppearanceStore } from '../stores/appearanceStore';
+import { createReadingStore } from '../stores/readingStore';
 import { createAppStore } from '../stores/appStore';
 import { createConfigStore } from '../stores/configStore';
 import { createHistoryStore } from '../stores/historyStore';
@@ -58,7 +59,7 @@ function start({ exchanged = { token: 'desk-1' } as Record<string, unknown> } = 
   });
   const config = createConfigStore(async () => ({}));
   render(
-    <ServicesContext.Provider value={{ app, config, client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore() }}>
+    <ServicesContext.Provider value={{ app, config, client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore(), reading: createReadingStore() }}>
       <AppShell />
     </ServicesContext.Provider>,
   );

@@ -1,12 +1,13 @@
 import { currentWindow } from '../bridge';
 import { APP_VERSION } from '../buildSettings';
 import { useStore } from '../stores/useStore';
-import { AppearanceChoice } from './AppearanceChoice';
-import { AutostartChoice } from './AutostartChoice';
-import { HistoryChoice } from './HistoryChoice';
+import { AppearanceChoice } from './settings/AppearanceChoice';
+import { AutostartChoice } from './settings/AutostartChoice';
+import { HistoryChoice } from './settings/HistoryChoice';
+import { ReadingChoice } from './settings/ReadingChoice';
 import { PersonaOptions, shownPersona } from './PersonaOptions';
 import { ScreenFrame } from './ScreenFrame';
-import { ShortcutChoice } from './ShortcutChoice';
+import { ShortcutChoice } from './settings/ShortcutChoice';
 import { useServices } from './services';
 import { usePersonaList } from './usePersonaList';
 
@@ -34,6 +35,7 @@ export function SettingsScreen() {
       <ShortcutChoice />
       <AutostartChoice />
       <AppearanceChoice />
+      <ReadingChoice />
       <HistoryChoice />
       <section class="section">
         <h2 class="section-heading">About</h2>

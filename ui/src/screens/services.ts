@@ -6,6 +6,7 @@ import type { AppearanceStore } from '../stores/appearanceStore';
 import type { AppStore } from '../stores/appStore';
 import type { ConfigStore } from '../stores/configStore';
 import type { HistoryStore } from '../stores/historyStore';
+import type { ReadingStore } from '../stores/readingStore';
 
 /** The page's stores, service client and persona lists, created once when the page starts. */
 export interface Services {
@@ -17,6 +18,8 @@ export interface Services {
   /** The recent simplifications kept on this computer. */
   history: HistoryStore;
   appearance: AppearanceStore;
+  /** Text size, spacing, font and the marks on hard sentences. */
+  reading: ReadingStore;
 }
 
 export const ServicesContext = createContext<Services | null>(null);

@@ -39,10 +39,50 @@ export function readingCounts(text: string): ReadingCounts | null {
   };
 }
 
+/** The grade of counts, 1 at the least, or null when the formula gives no number. */
+export function gradeOf(counts: ReadingCounts): number | null {
+  const grade = fleschKincaid(counts);
+  return Number.isFinite(grade) ? Math.max(1, Math.round(grade)) : null;
+}
+
 /** The grade, 1 at the least, or null when the text cannot be graded. */
 export function readingGrade(text: string): number | null {
   const counts = readingCounts(text);
-  if (!counts) return null;
-  const grade = fleschKincaid(counts);
-  return Number.isFinite(grade) ? Math.max(1, Math.round(grade)) : null;
+  return counts && gradeOf(counts);
+}
+
+export interface SentenceSpan {
+  start: number;
+  end: number;
+  /** The grade of the sentence alone; null for one too short to grade (a heading, a list item). */
+  grade: number | null;
+}
+
+/**
+ * Each sentence of a text with where it stands and its own grade, or no sentences at all when
+ * the text as a whole cannot be graded. A sentence ends where readingCounts ends one; its span
+ * holds its closing marks but not the white space around it.
+ */
+export function sentenceSpans(text: string): SentenceSpan[] {
+  if (!readingCounts(text)) return [];
+  const spans: SentenceSpan[] = [];
+  const ends = new RegExp(SENTENCE_END.source, 'g');
+  let from = 0;
+  const add = (to: number) => {
+    const part = text.slice(from, to);
+    const start = from + (part.length - part.trimStart().length);
+    const end = from + part.trimEnd().length;
+    const words = part.match(WORD) ?? [];
+    if (words.length > 0) {
+      const syllables = words.reduce((total, word) => total + syllable(word), 0);
+      const grade = words.length < MIN_SENTENCE_WORDS ? null : gradeOf({ sentence: 1, word: words.length, syllable: syllables });
+      spans.push({ start, end, grade });
+    }
+  };
+  for (const match of text.matchAll(ends)) {
+    add(match[0].startsWith('\n') ? match.index : match.index + match[0].length);
+    from = match.index + match[0].length;
+  }
+  add(text.length);
+  return spans;
 }

@@ -4,11 +4,14 @@ import { REPLACE_KEY } from './ResultCard';
 
 export const HELP_POPOVER_ID = 'help-popover';
 
-/** How to use the panel, hanging below the header's "?" button. */
+/**
+ * How to use the panel, hanging below the header's "?" button. With large text it scrolls in
+ * itself, so the keyboard can reach it too.
+ */
 export function HelpPopover() {
   const shortcut = useShortcutName();
   return (
-    <div id={HELP_POPOVER_ID} class="help-popover small">
+    <div id={HELP_POPOVER_ID} class="help-popover small" role="region" aria-label="How To Use" tabIndex={0}>
       <p class="help-heading">How To Use</p>
       <p>
         1. Select text to simplify and copy it to your clipboard

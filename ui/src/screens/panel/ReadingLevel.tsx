@@ -1,9 +1,11 @@
-import { readingGrade } from '../../text/readingLevel';
+import { useGrading } from '../../text/useGrading';
 
 /** "Grade 11 → Grade 6": how hard the original and the rewrite read; nothing when either has no grade. */
 export function ReadingLevel({ original, rewrite }: { original: string; rewrite: string }) {
-  const before = readingGrade(original);
-  const after = readingGrade(rewrite);
+  const grading = useGrading(true);
+  if (!grading) return null;
+  const before = grading.readingGrade(original);
+  const after = grading.readingGrade(rewrite);
   if (before === null || after === null) return null;
   return (
     <p class="reading-level" data-testid="reading-level">

@@ -4,6 +4,7 @@ import { createServiceClient } from '../../api/service';
 import { installBridge } from '../../bridge';
 import { createPersonaCaches } from '../../personas/personaCache';
 import { createAppearanceStore } from '../../stores/appearanceStore';
+import { createReadingStore } from '../../stores/readingStore';
 import { createAppStore } from '../../stores/appStore';
 import { createConfigStore } from '../../stores/configStore';
 import { createHistoryStore } from '../../stores/historyStore';
@@ -39,7 +40,7 @@ function start() {
   app.getState().setToken('desk-1');
   const client = createServiceClient({ origin: 'http://service.test', onUnauthorized: () => app.getState().clearToken(), fetch: fetch as typeof globalThis.fetch });
   render(
-    <ServicesContext.Provider value={{ app, config: createConfigStore(async () => ({})), client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore() }}>
+    <ServicesContext.Provider value={{ app, config: createConfigStore(async () => ({})), client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore(), reading: createReadingStore() }}>
       <SimplifyPanel />
     </ServicesContext.Provider>,
   );

@@ -13,7 +13,8 @@ import { useUsageRefresh } from './useUsageRefresh';
 
 /** The main screen: the copied text in, a persona, Simplify, the rewritten text out. */
 export function SimplifyPanel() {
-  const { app, client, history } = useServices();
+  const { app, client, history, reading } = useServices();
+  const markHard = useStore(reading, (state) => state.markHard);
   const inputText = useStore(app, (state) => state.inputText);
   const usageCount = useStore(app, (state) => state.usageCount);
   const usageLimit = useStore(app, (state) => state.usageLimit);
@@ -77,6 +78,7 @@ export function SimplifyPanel() {
         <TextInput
           text={inputText}
           showClear={inputText !== '' || !!result}
+          markHard={markHard}
           onText={setInputText}
           onClear={clear}
           onSubmit={() => void simplify()}

@@ -1,9 +1,14 @@
 import type { JSX } from 'preact';
+import { useMemo, useRef } from 'preact/hooks';
 import { counterTone, cutToLimit, INPUT_LIMIT, textState } from '../../text/inputLimit';
+import { useGrading } from '../../text/useGrading';
+import { HardSentenceMarks } from './HardSentenceMarks';
 
 interface Props {
   text: string;
   showClear: boolean;
+  /** Whether the hard sentences are marked in the box, with a line under it that counts them. */
+  markHard: boolean;
   onText(text: string): void;
   onClear(): void;
   /** Ctrl+Enter in the text box. */
@@ -11,8 +16,13 @@ interface Props {
 }
 
 /** The label row, the text box and the counter row. */
-export function TextInput({ text, showClear, onText, onClear, onSubmit }: Props) {
+export function TextInput({ text, showClear, markHard, onText, onClear, onSubmit }: Props) {
   const { overLimit, tooShort } = textState(text);
+  const box = useRef<HTMLTextAreaElement>(null);
+  // The grading code comes on demand, once there is a text to mark.
+  const grading = useGrading(markHard && text !== '');
+  const found = useMemo(() => (markHard && grading ? grading.hardSentences(text) : null), [markHard, grading, text]);
+  const summary = found && grading?.hardSummary(found);
 
   const edit = (event: JSX.TargetedEvent<HTMLTextAreaElement>) => {
     const box = event.currentTarget;
@@ -40,16 +50,20 @@ export function TextInput({ text, showClear, onText, onClear, onSubmit }: Props)
           </button>
         )}
       </div>
-      <textarea
-        id="input-text"
-        class="input-box"
-        rows={5}
-        value={text}
-        placeholder="Copy text and open the panel..."
-        aria-describedby="input-counter"
-        onInput={edit}
-        onKeyDown={keyDown}
-      />
+      <div class="input-stack">
+        {found && <HardSentenceMarks text={text} found={found} box={box} />}
+        <textarea
+          ref={box}
+          id="input-text"
+          class={found ? 'input-box over-marks' : 'input-box'}
+          rows={5}
+          value={text}
+          placeholder="Copy text and open the panel..."
+          aria-describedby={summary ? 'input-counter hard-summary' : 'input-counter'}
+          onInput={edit}
+          onKeyDown={keyDown}
+        />
+      </div>
       <div class="counter-row small">
         <span>
           {tooShort && <span class="warning">Minimum 10 characters required</span>}
@@ -59,6 +73,11 @@ export function TextInput({ text, showClear, onText, onClear, onSubmit }: Props)
           {text.length} / {INPUT_LIMIT}
         </span>
       </div>
+      {summary && (
+        <p id="hard-summary" class="hard-summary small">
+          {summary}
+        </p>
+      )}
     </div>
   );
 }

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
-import { autostart } from '../bridge';
-import { messageOf } from '../errorText';
+import { autostart } from '../../bridge';
+import { messageOf } from '../../errorText';
 
 /**
  * "Start Lucidra when I sign in": the host's autostart entry, read when the screen shows and

@@ -1,12 +1,12 @@
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { emitTo, hostSettings, listen } from '../bridge';
-import { GLOBAL_SHORTCUT } from '../buildSettings';
-import { CHANGE_EVENT, CHANGED_EVENT, type ChangeAnswer } from '../shortcut/currentShortcut';
-import { shortcutOf } from '../shortcut/shortcutText';
-import { shortcutStatus, triggerOf } from '../stores/shortcutStatus';
-import { useStore } from '../stores/useStore';
-import { ShortcutProblem } from './ShortcutName';
+import { emitTo, hostSettings, listen } from '../../bridge';
+import { GLOBAL_SHORTCUT } from '../../buildSettings';
+import { CHANGE_EVENT, CHANGED_EVENT, type ChangeAnswer } from '../../shortcut/currentShortcut';
+import { shortcutOf } from '../../shortcut/shortcutText';
+import { shortcutStatus, triggerOf } from '../../stores/shortcutStatus';
+import { useStore } from '../../stores/useStore';
+import { ShortcutProblem } from '../ShortcutName';
 
 /** The settings section that shows the global shortcut, as chosen and as the desktop triggers it, and records a new one. */
 export function ShortcutChoice() {

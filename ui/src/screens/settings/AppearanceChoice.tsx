@@ -1,6 +1,6 @@
-import { APPEARANCES, type Appearance } from '../stores/appearanceStore';
-import { useStore } from '../stores/useStore';
-import { useServices } from './services';
+import { APPEARANCES, type Appearance } from '../../stores/appearanceStore';
+import { useStore } from '../../stores/useStore';
+import { useServices } from '../services';
 
 const LABELS: Record<Appearance, string> = { dark: 'Dark', light: 'Light', system: 'Same as the system' };
 

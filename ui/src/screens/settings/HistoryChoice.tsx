@@ -1,5 +1,5 @@
-import { useStore } from '../stores/useStore';
-import { useServices } from './services';
+import { useStore } from '../../stores/useStore';
+import { useServices } from '../services';
 
 /** "Keep a history on this computer": on by default; turning it off deletes what is kept. */
 export function HistoryChoice() {
