@@ -1,8 +1,9 @@
 /// <reference types="vitest/config" />
 import { defineConfig } from 'vite';
 
-// The host serves exactly index.html, one script, one style sheet and the icon from its packed
-// asset set, so nothing may be inlined, split or preloaded by an inline helper.
+// The host serves the build's files from its packed asset set: index.html, the start script, one
+// style sheet, the icon, and the scripts of features that load on demand (dynamic imports of the
+// same origin). Nothing may be inlined or preloaded by an inline helper.
 export default defineConfig({
   plugins: [
     {

@@ -3,10 +3,16 @@ import { join, relative } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
 
 // What the UI costs: the bytes the host serves, and the bytes it stores in the executable,
-// Brotli-compressed at the highest quality as the asset packer does.
+// Brotli-compressed at the highest quality as the asset packer does. Fonts are counted apart:
+// they load only when a reader chooses one.
 
-export const SERVED_BUDGET = 90_000;
-export const STORED_BUDGET = 32_000;
+/** What the page may load before its first paint, with no feature used. */
+export const START_SERVED_BUDGET = 90_000;
+/** All UI files together, fonts apart. */
+export const SERVED_BUDGET = 130_000;
+export const STORED_BUDGET = 42_000;
+
+export const isFont = (path: string) => /\.(woff2?|ttf|otf)$/.test(path);
 
 export interface FileSize {
   path: string;
@@ -30,16 +36,24 @@ export function measure(dist: string): { files: FileSize[]; served: number; stor
   };
   walk(dist);
   files.sort((a, b) => b.served - a.served);
-  const sum = (key: 'served' | 'stored') => files.reduce((total, file) => total + file[key], 0);
+  const sum = (key: 'served' | 'stored') => files.filter((file) => !isFont(file.path)).reduce((total, file) => total + file[key], 0);
   return { files, served: sum('served'), stored: sum('stored') };
 }
 
-export function report({ files, served, stored }: ReturnType<typeof measure>): string {
+/** The served and stored bytes of some of the build's files, by path. */
+export function sizeOf(files: FileSize[], paths: string[]): { served: number; stored: number } {
+  const chosen = files.filter((file) => paths.includes(file.path));
+  return { served: chosen.reduce((total, file) => total + file.served, 0), stored: chosen.reduce((total, file) => total + file.stored, 0) };
+}
+
+export function report({ files, served, stored }: ReturnType<typeof measure>, start: ReturnType<typeof sizeOf>): string {
   const row = (name: string, a: number | string, b: number | string) => `${name.padEnd(36)}${String(a).padStart(9)}${String(b).padStart(9)}`;
   return [
     row('file', 'served', 'stored'),
     ...files.map((file) => row(file.path, file.served, file.stored)),
-    row('total', served, stored),
+    row('total, fonts apart', served, stored),
     row('budget', SERVED_BUDGET, STORED_BUDGET),
+    row('at start', start.served, start.stored),
+    row('budget at start', START_SERVED_BUDGET, '-'),
   ].join('\n');
 }

@@ -10,6 +10,7 @@ import { createAppearanceStore } from './stores/appearanceStore';
 import { createAppStore } from './stores/appStore';
 import { createConfigStore } from './stores/configStore';
 import { createHistoryStore } from './stores/historyStore';
+import { createReadAloudStore } from './stores/readAloudStore';
 import { followAppearance } from './theme/followAppearance';
 
 // First of all, before anything is drawn: the chosen theme.
@@ -22,9 +23,10 @@ const client = createServiceClient({ origin: SERVICE_ORIGIN, onUnauthorized: () 
 const config = createConfigStore(client.getConfig);
 const personas = createPersonaCaches(client.getPersonas);
 const history = createHistoryStore();
+const readAloud = createReadAloudStore();
 
 render(
-  <ServicesContext.Provider value={{ app, config, client, personas, history, appearance }}>
+  <ServicesContext.Provider value={{ app, config, client, personas, history, appearance, readAloud }}>
     <AppShell />
   </ServicesContext.Provider>,
   document.getElementById('root')!,

@@ -7,6 +7,7 @@ import { createAppearanceStore } from '../stores/appearanceStore';
 import { createAppStore } from '../stores/appStore';
 import { createConfigStore } from '../stores/configStore';
 import { createHistoryStore } from '../stores/historyStore';
+import { createReadAloudStore } from '../stores/readAloudStore';
 import { AppShell } from './AppShell';
 import { ServicesContext } from './services';
 
@@ -58,7 +59,7 @@ function start({ exchanged = { token: 'desk-1' } as Record<string, unknown> } = 
   });
   const config = createConfigStore(async () => ({}));
   render(
-    <ServicesContext.Provider value={{ app, config, client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore() }}>
+    <ServicesContext.Provider value={{ app, config, client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore(), readAloud: createReadAloudStore() }}>
       <AppShell />
     </ServicesContext.Provider>,
   );

@@ -5,6 +5,7 @@ import { AppearanceChoice } from './AppearanceChoice';
 import { AutostartChoice } from './AutostartChoice';
 import { HistoryChoice } from './HistoryChoice';
 import { PersonaOptions, shownPersona } from './PersonaOptions';
+import { ReadAloudChoice } from './settings/ReadAloudChoice';
 import { ScreenFrame } from './ScreenFrame';
 import { ShortcutChoice } from './ShortcutChoice';
 import { useServices } from './services';
@@ -34,6 +35,10 @@ export function SettingsScreen() {
       <ShortcutChoice />
       <AutostartChoice />
       <AppearanceChoice />
+      <section class="section">
+        <h2 class="section-heading">Reading</h2>
+        <ReadAloudChoice />
+      </section>
       <HistoryChoice />
       <section class="section">
         <h2 class="section-heading">About</h2>

@@ -6,6 +6,7 @@ import type { AppearanceStore } from '../stores/appearanceStore';
 import type { AppStore } from '../stores/appStore';
 import type { ConfigStore } from '../stores/configStore';
 import type { HistoryStore } from '../stores/historyStore';
+import type { ReadAloudStore } from '../stores/readAloudStore';
 
 /** The page's stores, service client and persona lists, created once when the page starts. */
 export interface Services {
@@ -17,6 +18,8 @@ export interface Services {
   /** The recent simplifications kept on this computer. */
   history: HistoryStore;
   appearance: AppearanceStore;
+  /** How Listen reads: speed and voice. */
+  readAloud: ReadAloudStore;
 }
 
 export const ServicesContext = createContext<Services | null>(null);

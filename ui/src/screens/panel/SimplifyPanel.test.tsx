@@ -7,6 +7,7 @@ import { createAppearanceStore } from '../../stores/appearanceStore';
 import { createAppStore } from '../../stores/appStore';
 import { createConfigStore } from '../../stores/configStore';
 import { createHistoryStore } from '../../stores/historyStore';
+import { createReadAloudStore } from '../../stores/readAloudStore';
 import { ServicesContext } from '../services';
 import { SimplifyPanel } from './SimplifyPanel';
 
@@ -39,7 +40,7 @@ function start() {
   app.getState().setToken('desk-1');
   const client = createServiceClient({ origin: 'http://service.test', onUnauthorized: () => app.getState().clearToken(), fetch: fetch as typeof globalThis.fetch });
   render(
-    <ServicesContext.Provider value={{ app, config: createConfigStore(async () => ({})), client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore() }}>
+    <ServicesContext.Provider value={{ app, config: createConfigStore(async () => ({})), client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore(), readAloud: createReadAloudStore() }}>
       <SimplifyPanel />
     </ServicesContext.Provider>,
   );

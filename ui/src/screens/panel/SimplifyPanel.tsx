@@ -4,6 +4,8 @@ import { useStore } from '../../stores/useStore';
 import { canSimplify } from '../../text/inputLimit';
 import { PersonaPicker } from '../PersonaPicker';
 import { useServices } from '../services';
+import { LazyChangesView, LazyReadingLevel } from './features';
+import { useListenKey } from './ListenControls';
 import { PanelHeader } from './PanelHeader';
 import { ResultCard } from './ResultCard';
 import { TextInput } from './TextInput';
@@ -34,6 +36,7 @@ export function SimplifyPanel() {
   const setInputText = (text: string) => app.getState().setInputText(text);
   useClipboardFill(setInputText);
   useUsageRefresh();
+  useListenKey(() => (result ? { owner: 'result', text: result.rewrite } : { owner: 'input', text: app.getState().inputText }));
 
   const enabled = !loading && canSimplify(inputText, usageCount, usageLimit);
 
@@ -41,6 +44,9 @@ export function SimplifyPanel() {
     const { inputText: text, persona, token, usageCount: used, usageLimit: limit } = app.getState();
     if (running.current || !canSimplify(text, used, limit)) return;
     running.current = true;
+    // The result card's features load while the service works.
+    void LazyReadingLevel.preload();
+    void LazyChangesView.preload();
     setLoading(true);
     setError(null);
     setResult(null);

@@ -1,5 +1,7 @@
 import type { JSX } from 'preact';
 import { counterTone, cutToLimit, INPUT_LIMIT, textState } from '../../text/inputLimit';
+import { ListenControls } from './ListenControls';
+import { useReadingMarks } from './useReading';
 
 interface Props {
   text: string;
@@ -13,6 +15,7 @@ interface Props {
 /** The label row, the text box and the counter row. */
 export function TextInput({ text, showClear, onText, onClear, onSubmit }: Props) {
   const { overLimit, tooShort } = textState(text);
+  const { active: reading, shown } = useReadingMarks<HTMLDivElement>('input');
 
   const edit = (event: JSX.TargetedEvent<HTMLTextAreaElement>) => {
     const box = event.currentTarget;
@@ -34,22 +37,32 @@ export function TextInput({ text, showClear, onText, onClear, onSubmit }: Props)
         <label for="input-text" class="label">
           Clipboard Text <span class="faint">(Auto-Populated, Typed, or Pasted)</span>
         </label>
-        {showClear && (
-          <button type="button" class="text-button clear-button" onClick={onClear}>
-            Clear
-          </button>
-        )}
+        <span>
+          <ListenControls owner="input" text={text} what="your text" />{' '}
+          {showClear && (
+            <button type="button" class="text-button clear-button" onClick={onClear}>
+              Clear
+            </button>
+          )}
+        </span>
       </div>
-      <textarea
-        id="input-text"
-        class="input-box"
-        rows={5}
-        value={text}
-        placeholder="Copy text and open the panel..."
-        aria-describedby="input-counter"
-        onInput={edit}
-        onKeyDown={keyDown}
-      />
+      {/* While it is read, the text shows as it is heard, with its marks; the box comes back at the end. */}
+      {reading ? (
+        <div class="input-box reading-view" ref={shown} tabIndex={0}>
+          {text}
+        </div>
+      ) : (
+        <textarea
+          id="input-text"
+          class="input-box"
+          rows={5}
+          value={text}
+          placeholder="Copy text and open the panel..."
+          aria-describedby="input-counter"
+          onInput={edit}
+          onKeyDown={keyDown}
+        />
+      )}
       <div class="counter-row small">
         <span>
           {tooShort && <span class="warning">Minimum 10 characters required</span>}
