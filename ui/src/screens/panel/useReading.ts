@@ -48,9 +48,11 @@ export function useReading(): { reading: PageReading | null; state: ReadingState
 export function useReadingMarks<E extends Element>(owner: string) {
   const { reading, state } = useReading();
   const shown = useRef<E>(null);
-  const active = state !== null && state.owner === owner && state.status !== 'idle';
+  const isOwners = (now: ReadingState | null) => now !== null && now.owner === owner && now.status !== 'idle';
   useEffect(() => {
-    if (active && shown.current) reading!.markReading(shown.current, state);
+    // Effects run after the paint: the reading may have moved on or ended since this drawing.
+    const now = reading?.reader.store.getState() ?? null;
+    if (isOwners(now) && shown.current) reading!.markReading(shown.current, now!);
   });
-  return { active, shown };
+  return { active: isOwners(state), shown };
 }
