@@ -215,12 +215,16 @@ std::expected<void, std::string> WebViewWindow::show() {
   // The foreground window is still the one the user was in.
   if (!IsWindowVisible(hwnd_)) hooks_.showing(*this);
   ShowWindow(hwnd_, SW_SHOW);
+  if (controller_) controller_->put_IsVisible(TRUE);
   return {};
 }
 
 std::expected<void, std::string> WebViewWindow::hide() {
   if (auto ok = usable(); !ok) return ok;
   ShowWindow(hwnd_, SW_HIDE);
+  // The web view does not follow its frame on its own: told, its page sees that it is hidden
+  // ("visibilitychange"), as the Linux web view's page does, and ends what it reads aloud.
+  if (controller_) controller_->put_IsVisible(FALSE);
   return {};
 }
 
