@@ -12,7 +12,9 @@ export function webSpeechSynthesizer(speech: SpeechSynthesis = window.speechSynt
       const chosen = voice === null ? undefined : speech.getVoices().find((each) => each.voiceURI === voice);
       // A voice that is no longer installed leaves the engine's default.
       if (chosen) utterance.voice = chosen;
-      utterance.onend = onEnd;
+      // The next sentence is spoken after the engine has finished with this one: WebKitGTK's
+      // synthesizer starts an utterance spoken from within the end event but never ends it.
+      utterance.onend = () => setTimeout(onEnd, 0);
       utterance.onerror = onError;
       utterance.onboundary = (event) => {
         if (event.name === 'word') onWord(event.charIndex, event.charLength || undefined);
