@@ -22,6 +22,8 @@ const panelVisible = async () => (await program.x.windowsNamed('Lucidra')).lengt
 /** What the page's engine was asked and what it reported, with the marked sentence sampled alongside. */
 interface Watched {
   voices: string[];
+  /** Word boundaries the engine reported. */
+  words: number;
   events: Array<[kind: 'speak' | 'start' | 'end', text: string]>;
   /** Every 20 ms: the marked sentence ('' for none) and the utterance heard then ('' for none). */
   samples: Array<[mark: string, heard: string]>;
@@ -29,7 +31,7 @@ interface Watched {
 
 // Watches the engine without taking its place: every utterance still reaches the real synthesizer.
 const WATCH = `
-  const record = (window.__listen = { voices: speechSynthesis.getVoices().map((v) => v.name + ' (' + v.lang + ')'), events: [], samples: [] });
+  const record = (window.__listen = { voices: speechSynthesis.getVoices().map((v) => v.name + ' (' + v.lang + ')'), words: 0, events: [], samples: [] });
   let heard = '';
   const speak = speechSynthesis.speak.bind(speechSynthesis);
   speechSynthesis.speak = (utterance) => {
@@ -38,6 +40,7 @@ const WATCH = `
     const done = () => { if (heard === utterance.text) heard = ''; record.events.push(['end', utterance.text]); };
     utterance.addEventListener('end', done);
     utterance.addEventListener('error', done);
+    utterance.addEventListener('boundary', () => record.words++);
     speak(utterance);
   };
   const mark = () => { const h = CSS.highlights.get('listen-sentence'); return h ? [...h].map(String).join('') : ''; };
@@ -84,7 +87,8 @@ test('Listen speaks the three sentences in order, one utterance each, marking ea
   await program.driver.click(listenButton);
   await waitFor('Pause', () => page<boolean>('return !!document.querySelector(\'button[aria-label="Pause reading"]\')'));
   await waitFor('the reading to end', () => page<boolean>('return !!document.querySelector(arguments[0])', listenButton), 60_000);
-  const { events, samples } = await recorded();
+  const { events, samples, words } = await recorded();
+  console.log(`word boundaries reported by the web view: ${words}`);
   assert.deepEqual(
     events.filter(([kind]) => kind !== 'end'),
     SENTENCES.flatMap((sentence) => [['speak', sentence], ['start', sentence]]),
