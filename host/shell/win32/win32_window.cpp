@@ -90,6 +90,8 @@ void WebViewWindow::attach(ICoreWebView2Controller* controller) {
   view_->AddScriptToExecuteOnDocumentCreated(drag.c_str(), nullptr);
   connect_events();
   fit_to_window();
+  // A web view made again while its window is hidden starts as hidden as its window.
+  controller_->put_IsVisible(IsWindowVisible(hwnd_) ? TRUE : FALSE);
   view_->Navigate(to_wide(std::string(ui_origin) + "/" + page_).c_str());
   for (const auto& script : waiting_scripts_) view_->ExecuteScript(script.c_str(), nullptr);
   waiting_scripts_.clear();
