@@ -3,7 +3,7 @@
 
 declare global {
   interface Window {
-    __speech: { spoken: string[]; cancels: number; end(): void };
+    __speech: { spoken: string[]; rates: number[]; cancels: number; end(): void };
   }
 }
 
@@ -23,6 +23,9 @@ export function speechWithAVoice() {
   window.__speech = {
     get spoken() {
       return utterances.map((utterance) => utterance.text);
+    },
+    get rates() {
+      return utterances.map((utterance) => utterance.rate);
     },
     cancels: 0,
     end: () => utterances.at(-1)?.onend?.call(utterances.at(-1)!, new Event('end') as SpeechSynthesisEvent),

@@ -8,8 +8,8 @@ const suite = browserSuite();
 const SIGNED_IN = JSON.stringify({ state: { isSignedIn: true, hasSeenWelcome: true }, version: 0 });
 const COPIED = 'The first part is here. The second part follows it.';
 
-async function panel(initScript: () => void) {
-  suite.ui = await suite.chromium.open({ storage: SIGNED_IN, token: await account('listen@example.com'), clipboard: COPIED, initScript });
+async function panel(initScript: () => void, entries: Record<string, string> = {}) {
+  suite.ui = await suite.chromium.open({ storage: SIGNED_IN, token: await account('listen@example.com'), clipboard: COPIED, initScript, entries });
   const { page } = suite.ui;
   await page.getByRole('button', { name: 'Open Lucidra Now' }).click();
   await expect.poll(() => page.getByRole('textbox').inputValue()).toBe(COPIED);
@@ -63,6 +63,24 @@ describe('Listen', () => {
     // The help pop-over names the key.
     await page.getByRole('button', { name: 'Help' }).click();
     expect(await page.locator('.help-popover').textContent()).toContain('Listen / Pause / Resume: Alt+L');
+  });
+
+  it('reads at the speed chosen in Settings → Reading, which keeps speed and voice under a key of their own', async () => {
+    suite.ui = await suite.chromium.open({ storage: SIGNED_IN, token: 'desk', hash: '/settings', initScript: speechWithAVoice });
+    const settings = suite.ui.page;
+    await settings.getByRole('button', { name: 'Open Lucidra Now' }).click();
+    expect(await settings.getByLabel('Reading speed').inputValue()).toBe('1');
+    expect(await settings.getByLabel('Voice').locator('option').allTextContents()).toEqual(['The default voice', 'Stand-in']);
+    await settings.getByLabel('Reading speed').selectOption('1.5');
+    await settings.getByLabel('Voice').selectOption('stand-in');
+    const stored = await settings.evaluate(() => localStorage.getItem('lucidra-read-aloud'));
+    expect(JSON.parse(stored!)).toEqual({ state: { rate: 1.5, voice: 'stand-in' }, version: 0 });
+
+    // The stand-in's voice is no engine voice that an utterance could take, so the panel reads
+    // with the speed alone.
+    const page = await panel(speechWithAVoice, { 'lucidra-read-aloud': JSON.stringify({ state: { rate: 1.5, voice: null }, version: 0 }) });
+    await page.getByRole('button', { name: 'Listen to your text' }).click();
+    await expect.poll(() => page.evaluate(() => window.__speech.rates)).toEqual([1.5]);
   });
 
   it('with no voice installed is off and says why, and its key does nothing', async () => {
