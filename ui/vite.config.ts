@@ -2,9 +2,9 @@
 import { defineConfig } from 'vite';
 import { fontSubset } from './fontSubset';
 
-// The host serves index.html, the entry script, one style sheet and the icon from its packed
-// asset set, and the scripts and fonts loaded on demand; nothing may be inlined or preloaded
-// by an inline helper.
+// The host serves the build's files from its packed asset set: index.html, the start script, one
+// style sheet, the icon, the scripts of features that load on demand (dynamic imports of the same
+// origin) and the fonts; nothing may be inlined or preloaded by an inline helper.
 export default defineConfig({
   plugins: [
     {

@@ -469,8 +469,12 @@ void navigation(const Paths& paths) {
 void focus(const Paths& paths) {
   const std::string script = ask("main", 1, "event.listen", R"({"event":"window-focus"})") +
                              "focus main out\nwait main \"focused\":false}\n"
-                             "focus main in\nwait main \"focused\":true}\n";
+                             "focus main in\nwait main \"focused\":true}\n" +
+                             ask("main", 2, "toggle_window") + ask("main", 3, "toggle_window");
   Outcome o = run_case(paths, "focus", script);
+  // The page sees its window hidden and shown again, so what it reads aloud ends with the panel.
+  check(o.count("controller-visible main 0") == 1 && o.count("controller-visible main 1") == 2,
+        "hiding and showing the panel reach its web view");
   const std::string event = "script main window.__lucidra && window.__lucidra.receive("
                             "{\"event\":\"window-focus\",\"payload\":{\"focused\":";
   check(o.has(event + "false}});"), "focus lost reaches the page as window-focus");
@@ -492,6 +496,10 @@ void lost_process(const Paths& paths) {
     check(o.has("environment 2 user-data=" + o.first("environment 1 user-data=").substr(24)),
           "a failed browser process makes the environment again");
     check(o.count("controller environment=2") == 1, "and the panel's web view in it");
+    // Hidden: the hide itself, then the web view made again while the panel is hidden.
+    check(o.count("controller-visible main 0") == (shown ? 0 : 2),
+          shown ? "the shown panel's web views are never told they are hidden"
+                : "the hidden panel's web view, and the one made again, are told it is hidden");
     check(o.has(answer("main", 2, "\"ok\":\"1.0.0\"")) && o.has(answer("main", 3, "\"ok\":\"1.0.0\"")),
           "the page reaches the host after each failure");
   }

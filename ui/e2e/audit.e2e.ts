@@ -2,6 +2,7 @@ import AxeBuilder from '@axe-core/playwright';
 import type { AxeResults } from 'axe-core';
 import { afterAll, describe, expect, it } from 'vitest';
 import type { OpenOptions, UiPage } from './browser';
+import { speechWithAVoice } from './fakeSpeech';
 import { account } from './service';
 import { browserSuite } from './suite';
 
@@ -125,6 +126,16 @@ const SCREENS: Record<string, (look: OpenOptions) => Promise<UiPage>> = {
     await ui.page.getByRole('button', { name: 'Simplify' }).click();
     await ui.page.getByRole('button', { name: 'Show changes' }).click();
     await expect.poll(() => ui.page.locator('.result-text ins').count()).toBeGreaterThan(0);
+    return ui;
+  },
+  'panel, reading the result aloud': async (look) => {
+    const ui = await suite.chromium.open({ ...look, viewport: MAIN, storage: SIGNED_IN, token: await account('audit-listen@example.com'), clipboard: COPIED, initScript: speechWithAVoice });
+    await enter(ui);
+    await expect.poll(() => ui.page.getByRole('textbox').inputValue()).toBe(COPIED);
+    await ui.page.getByRole('button', { name: 'Simplify' }).click();
+    await ui.page.getByRole('button', { name: 'Listen to the result' }).click();
+    await expect.poll(() => ui.page.getByRole('button', { name: 'Pause reading' }).count()).toBe(1);
+    await expect.poll(() => ui.page.evaluate(() => CSS.highlights.get('listen-sentence')?.size ?? 0)).toBe(1);
     return ui;
   },
   history: async (look) => {

@@ -50,6 +50,23 @@ const FEATURES: Feature[] = [
     packages: [],
     css: /^(\[data-theme|@media \((prefers-contrast|forced-colors))/,
   },
+  {
+    name: 'read aloud',
+    files: [
+      'src/speech/sentences.ts',
+      'src/speech/reader.ts',
+      'src/speech/marks.ts',
+      'src/speech/webSpeech.ts',
+      'src/speech/pageReading.ts',
+      'src/speech/voices.ts',
+      'src/stores/readAloudStore.ts',
+      'src/screens/panel/ListenControls.tsx',
+      'src/screens/panel/useReading.ts',
+      'src/screens/settings/ReadAloudChoice.tsx',
+    ],
+    packages: [],
+    css: /^(\.listen|\.reading-view|::highlight|\.settings-row)/,
+  },
 ];
 
 const isPackage = (path: string) => !path.startsWith('.') && !path.startsWith('/');

@@ -3,19 +3,18 @@ import { join, relative } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
 
 // What the UI costs: the bytes the host serves, and the bytes it stores in the executable,
-// Brotli-compressed at the highest quality as the asset packer does. A start serves the page,
-// the files it names and the product mark; the scripts it does not name load on demand, and
-// the fonts only when chosen, so they count apart.
+// Brotli-compressed at the highest quality as the asset packer does. Fonts are counted apart:
+// they load only when a reader chooses one.
 
-/** Served before the first paint with no feature used. */
+/** What the page may load before its first paint, with no feature used. */
 export const START_SERVED_BUDGET = 90_000;
-/** Every file but the fonts. */
+/** All UI files together, fonts apart. */
 export const SERVED_BUDGET = 130_000;
 export const STORED_BUDGET = 42_000;
 /** Each font family, its regular and bold together. */
 export const FONT_FAMILY_STORED_BUDGET = 70_000;
 
-export const isFont = (path: string) => path.endsWith('.woff2');
+export const isFont = (path: string) => /\.(woff2?|ttf|otf)$/.test(path);
 
 export interface FileSize {
   path: string;
@@ -25,8 +24,6 @@ export interface FileSize {
 
 export interface Sizes {
   files: FileSize[];
-  /** Served at start. */
-  start: number;
   /** Every file but the fonts. */
   served: number;
   stored: number;
@@ -50,27 +47,30 @@ export function measure(dist: string): Sizes {
   };
   walk(dist);
   files.sort((a, b) => b.served - a.served);
-  const page = readFileSync(join(dist, 'index.html'), 'utf8');
-  const onDemand = (path: string) => isFont(path) || (path.endsWith('.js') && !page.includes(`/${path}`));
-  const sum = (chosen: FileSize[], key: 'served' | 'stored') => chosen.reduce((total, file) => total + file[key], 0);
   const app = files.filter((file) => !isFont(file.path));
   const fonts: Record<string, number> = {};
   for (const file of files.filter((file) => isFont(file.path))) {
     const family = file.path.replace(/^.*\//, '').replace(/-latin-.*$/, '');
     fonts[family] = (fonts[family] ?? 0) + file.stored;
   }
-  return { files, start: sum(files.filter((file) => !onDemand(file.path)), 'served'), served: sum(app, 'served'), stored: sum(app, 'stored'), fonts };
+  return { files, ...sizeOf(app, app.map((file) => file.path)), fonts };
 }
 
-export function report({ files, start, served, stored, fonts }: Sizes): string {
+/** The served and stored bytes of some of the build's files, by path. */
+export function sizeOf(files: FileSize[], paths: string[]): { served: number; stored: number } {
+  const chosen = files.filter((file) => paths.includes(file.path));
+  return { served: chosen.reduce((total, file) => total + file.served, 0), stored: chosen.reduce((total, file) => total + file.stored, 0) };
+}
+
+export function report({ files, served, stored, fonts }: Sizes, start: ReturnType<typeof sizeOf>): string {
   const row = (name: string, a: number | string, b: number | string) => `${name.padEnd(64)}${String(a).padStart(9)}${String(b).padStart(9)}`;
   return [
     row('file', 'served', 'stored'),
     ...files.map((file) => row(file.path, file.served, file.stored)),
-    row('at start', start, ''),
-    row('start budget', START_SERVED_BUDGET, ''),
     row('total, fonts apart', served, stored),
     row('budget', SERVED_BUDGET, STORED_BUDGET),
+    row('at start', start.served, start.stored),
+    row('budget at start', START_SERVED_BUDGET, '-'),
     ...Object.entries(fonts).map(([family, bytes]) => row(`font ${family}`, '', bytes)),
     row('budget per font family', '', FONT_FAMILY_STORED_BUDGET),
   ].join('\n');

@@ -12,7 +12,8 @@ export function browserSuite() {
   afterAll(() => suite.chromium.close());
   beforeEach(() => resetService());
   afterEach(() => {
-    expect(suite.ui?.pageErrors).toEqual([]);
+    // A test that opened no page has no errors to check.
+    expect(suite.ui?.pageErrors ?? []).toEqual([]);
     suite.ui = undefined;
   });
   return suite;

@@ -11,6 +11,7 @@ import { createAppStore } from './stores/appStore';
 import { createConfigStore } from './stores/configStore';
 import { createHistoryStore } from './stores/historyStore';
 import { createReadingStore } from './stores/readingStore';
+import { createReadAloudStore } from './stores/readAloudStore';
 import { followAppearance } from './theme/followAppearance';
 import { followReading } from './theme/followReading';
 
@@ -26,9 +27,10 @@ const client = createServiceClient({ origin: SERVICE_ORIGIN, onUnauthorized: () 
 const config = createConfigStore(client.getConfig);
 const personas = createPersonaCaches(client.getPersonas);
 const history = createHistoryStore();
+const readAloud = createReadAloudStore();
 
 render(
-  <ServicesContext.Provider value={{ app, config, client, personas, history, appearance, reading }}>
+  <ServicesContext.Provider value={{ app, config, client, personas, history, appearance, reading, readAloud }}>
     <AppShell />
   </ServicesContext.Provider>,
   document.getElementById('root')!,

@@ -90,6 +90,8 @@ void WebViewWindow::attach(ICoreWebView2Controller* controller) {
   view_->AddScriptToExecuteOnDocumentCreated(drag.c_str(), nullptr);
   connect_events();
   fit_to_window();
+  // A web view made again while its window is hidden starts as hidden as its window.
+  controller_->put_IsVisible(IsWindowVisible(hwnd_) ? TRUE : FALSE);
   view_->Navigate(to_wide(std::string(ui_origin) + "/" + page_).c_str());
   for (const auto& script : waiting_scripts_) view_->ExecuteScript(script.c_str(), nullptr);
   waiting_scripts_.clear();
@@ -215,12 +217,16 @@ std::expected<void, std::string> WebViewWindow::show() {
   // The foreground window is still the one the user was in.
   if (!IsWindowVisible(hwnd_)) hooks_.showing(*this);
   ShowWindow(hwnd_, SW_SHOW);
+  if (controller_) controller_->put_IsVisible(TRUE);
   return {};
 }
 
 std::expected<void, std::string> WebViewWindow::hide() {
   if (auto ok = usable(); !ok) return ok;
   ShowWindow(hwnd_, SW_HIDE);
+  // The web view does not follow its frame on its own: told, its page sees that it is hidden
+  // ("visibilitychange"), as the Linux web view's page does, and ends what it reads aloud.
+  if (controller_) controller_->put_IsVisible(FALSE);
   return {};
 }
 

@@ -8,6 +8,7 @@ import { createReadingStore } from '../stores/readingStore';
 import { createAppStore } from '../stores/appStore';
 import { createConfigStore } from '../stores/configStore';
 import { createHistoryStore } from '../stores/historyStore';
+import { createReadAloudStore } from '../stores/readAloudStore';
 import { AppShell } from './AppShell';
 import { ServicesContext } from './services';
 
@@ -59,7 +60,7 @@ function start({ exchanged = { token: 'desk-1' } as Record<string, unknown> } = 
   });
   const config = createConfigStore(async () => ({}));
   render(
-    <ServicesContext.Provider value={{ app, config, client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore(), reading: createReadingStore() }}>
+    <ServicesContext.Provider value={{ app, config, client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore(), reading: createReadingStore(), readAloud: createReadAloudStore() }}>
       <AppShell />
     </ServicesContext.Provider>,
   );

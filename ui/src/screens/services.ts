@@ -7,6 +7,7 @@ import type { AppStore } from '../stores/appStore';
 import type { ConfigStore } from '../stores/configStore';
 import type { HistoryStore } from '../stores/historyStore';
 import type { ReadingStore } from '../stores/readingStore';
+import type { ReadAloudStore } from '../stores/readAloudStore';
 
 /** The page's stores, service client and persona lists, created once when the page starts. */
 export interface Services {
@@ -20,6 +21,8 @@ export interface Services {
   appearance: AppearanceStore;
   /** Text size, spacing, font and the marks on hard sentences. */
   reading: ReadingStore;
+  /** How Listen reads: speed and voice. */
+  readAloud: ReadAloudStore;
 }
 
 export const ServicesContext = createContext<Services | null>(null);

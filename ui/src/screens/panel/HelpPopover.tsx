@@ -1,5 +1,6 @@
 import { WHERE_TEXT_GOES } from '../whereTextGoes';
 import { useShortcutName } from '../ShortcutName';
+import { LISTEN_KEY } from './ListenControls';
 import { REPLACE_KEY } from './ResultCard';
 
 export const HELP_POPOVER_ID = 'help-popover';
@@ -31,6 +32,9 @@ export function HelpPopover() {
       </p>
       <p>
         <span class="label">Replace Your Selection:</span> <kbd class="help-kbd">{REPLACE_KEY}</kbd>
+      </p>
+      <p>
+        <span class="label">Listen / Pause / Resume:</span> <kbd class="help-kbd">{LISTEN_KEY}</kbd>
       </p>
       <p class="help-note">Default persona can be changed in Settings (system tray)</p>
     </div>

@@ -2,19 +2,22 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { currentWindow, pasteBack } from '../../bridge';
 import { writeClipboardText } from '../../clipboard';
 import { messageOf } from '../../errorText';
-import { ChangesView } from './ChangesView';
+import { LazyChangesView } from './features';
+import { ListenControls } from './ListenControls';
 import { ReadingLevel } from './ReadingLevel';
+import { useReadingMarks } from './useReading';
 
 const COPIED_FOR_MS = 2000;
 /** The key of Replace; Ctrl+Enter, Escape and Tab have other jobs. */
 export const REPLACE_KEY = 'Alt+R';
 
-/** The rewritten text, with Copy and Replace, its reading level against the original's, and the changes made. */
+/** The rewritten text, with Copy, Replace and Listen, its reading level against the original's, and the changes made. */
 export function ResultCard({ original, text }: { original: string; text: string }) {
   const [copied, setCopied] = useState(false);
   const [showChanges, setShowChanges] = useState(false);
   const [replaceError, setReplaceError] = useState<string | null>(null);
   const timers = useRef<number[]>([]);
+  const { active: reading, shown } = useReadingMarks<HTMLDivElement>('result');
   useEffect(() => () => timers.current.forEach((timer) => clearTimeout(timer)), []);
 
   // Each press starts a timer of its own: an earlier press may bring "Copy" back early.
@@ -60,7 +63,8 @@ export function ResultCard({ original, text }: { original: string; text: string 
           </button>{' '}
           <button type="button" class="text-button brand replace-button" title={REPLACE_KEY} onClick={() => void replace()}>
             Replace
-          </button>
+          </button>{' '}
+          <ListenControls owner="result" text={text} what="the result" />
         </span>
       </div>
       <div class="result-tools small">
@@ -69,8 +73,9 @@ export function ResultCard({ original, text }: { original: string; text: string 
           Show changes
         </button>
       </div>
-      <div class="result-text" tabIndex={0}>
-        {showChanges ? <ChangesView original={original} rewrite={text} /> : text}
+      {/* While it is read, the plain rewrite is shown, so that the marks fall on the words heard. */}
+      <div class="result-text" tabIndex={0} ref={shown}>
+        {showChanges && !reading ? <LazyChangesView original={original} rewrite={text} /> : text}
       </div>
       {replaceError !== null && (
         <div class="error-box replace-error" role="alert">

@@ -8,6 +8,7 @@ import { createReadingStore } from '../../stores/readingStore';
 import { createAppStore } from '../../stores/appStore';
 import { createConfigStore } from '../../stores/configStore';
 import { createHistoryStore } from '../../stores/historyStore';
+import { createReadAloudStore } from '../../stores/readAloudStore';
 import { ServicesContext } from '../services';
 import { SimplifyPanel } from './SimplifyPanel';
 
@@ -40,7 +41,7 @@ function start() {
   app.getState().setToken('desk-1');
   const client = createServiceClient({ origin: 'http://service.test', onUnauthorized: () => app.getState().clearToken(), fetch: fetch as typeof globalThis.fetch });
   render(
-    <ServicesContext.Provider value={{ app, config: createConfigStore(async () => ({})), client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore(), reading: createReadingStore() }}>
+    <ServicesContext.Provider value={{ app, config: createConfigStore(async () => ({})), client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore(), reading: createReadingStore(), readAloud: createReadAloudStore() }}>
       <SimplifyPanel />
     </ServicesContext.Provider>,
   );

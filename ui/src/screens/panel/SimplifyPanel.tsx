@@ -2,8 +2,11 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { messageOf } from '../../errorText';
 import { useStore } from '../../stores/useStore';
 import { canSimplify } from '../../text/inputLimit';
+import { loadGrading } from '../../text/useGrading';
 import { PersonaPicker } from '../PersonaPicker';
 import { useServices } from '../services';
+import { LazyChangesView } from './features';
+import { useListenKey } from './ListenControls';
 import { PanelHeader } from './PanelHeader';
 import { ResultCard } from './ResultCard';
 import { TextInput } from './TextInput';
@@ -35,6 +38,7 @@ export function SimplifyPanel() {
   const setInputText = (text: string) => app.getState().setInputText(text);
   useClipboardFill(setInputText);
   useUsageRefresh();
+  useListenKey(() => (result ? { owner: 'result', text: result.rewrite } : { owner: 'input', text: app.getState().inputText }));
 
   const enabled = !loading && canSimplify(inputText, usageCount, usageLimit);
 
@@ -42,6 +46,9 @@ export function SimplifyPanel() {
     const { inputText: text, persona, token, usageCount: used, usageLimit: limit } = app.getState();
     if (running.current || !canSimplify(text, used, limit)) return;
     running.current = true;
+    // The result card's features load while the service works.
+    void loadGrading();
+    void LazyChangesView.preload();
     setLoading(true);
     setError(null);
     setResult(null);

@@ -3,6 +3,8 @@ import { useMemo, useRef } from 'preact/hooks';
 import { counterTone, cutToLimit, INPUT_LIMIT, textState } from '../../text/inputLimit';
 import { useGrading } from '../../text/useGrading';
 import { HardSentenceMarks } from './HardSentenceMarks';
+import { ListenControls } from './ListenControls';
+import { useReadingMarks } from './useReading';
 
 interface Props {
   text: string;
@@ -23,6 +25,7 @@ export function TextInput({ text, showClear, markHard, onText, onClear, onSubmit
   const grading = useGrading(markHard && text !== '');
   const found = useMemo(() => (markHard && grading ? grading.hardSentences(text) : null), [markHard, grading, text]);
   const summary = found && grading?.hardSummary(found);
+  const { active: reading, shown } = useReadingMarks<HTMLDivElement>('input');
 
   const edit = (event: JSX.TargetedEvent<HTMLTextAreaElement>) => {
     const box = event.currentTarget;
@@ -44,26 +47,36 @@ export function TextInput({ text, showClear, markHard, onText, onClear, onSubmit
         <label for="input-text" class="label">
           Clipboard Text <span class="faint">(Auto-Populated, Typed, or Pasted)</span>
         </label>
-        {showClear && (
-          <button type="button" class="text-button clear-button" onClick={onClear}>
-            Clear
-          </button>
-        )}
+        <span>
+          <ListenControls owner="input" text={text} what="your text" />{' '}
+          {showClear && (
+            <button type="button" class="text-button clear-button" onClick={onClear}>
+              Clear
+            </button>
+          )}
+        </span>
       </div>
-      <div class="input-stack">
-        {found && <HardSentenceMarks text={text} found={found} box={box} />}
-        <textarea
-          ref={box}
-          id="input-text"
-          class={found ? 'input-box over-marks' : 'input-box'}
-          rows={5}
-          value={text}
-          placeholder="Copy text and open the panel..."
-          aria-describedby={summary ? 'input-counter hard-summary' : 'input-counter'}
-          onInput={edit}
-          onKeyDown={keyDown}
-        />
-      </div>
+      {/* While it is read, the text shows as it is heard, with its marks; the box comes back at the end. */}
+      {reading ? (
+        <div class="input-box reading-view" ref={shown} tabIndex={0}>
+          {text}
+        </div>
+      ) : (
+        <div class="input-stack">
+          {found && <HardSentenceMarks text={text} found={found} box={box} />}
+          <textarea
+            ref={box}
+            id="input-text"
+            class={found ? 'input-box over-marks' : 'input-box'}
+            rows={5}
+            value={text}
+            placeholder="Copy text and open the panel..."
+            aria-describedby={summary ? 'input-counter hard-summary' : 'input-counter'}
+            onInput={edit}
+            onKeyDown={keyDown}
+          />
+        </div>
+      )}
       <div class="counter-row small">
         <span>
           {tooShort && <span class="warning">Minimum 10 characters required</span>}

@@ -1,6 +1,7 @@
 import { FONTS, SPACINGS, TEXT_SIZES, type ReadingChoices, type ReadingFont, type Spacing } from '../../stores/readingStore';
 import { useStore } from '../../stores/useStore';
 import { useServices } from '../services';
+import { ReadAloudChoice } from './ReadAloudChoice';
 
 const SPACING_LABELS: Record<Spacing, string> = { normal: 'Normal', wide: 'Wide' };
 const FONT_LABELS: Record<ReadingFont, string> = { system: 'The system’s font', atkinson: 'Atkinson Hyperlegible', opendyslexic: 'OpenDyslexic' };
@@ -16,7 +17,8 @@ const SIZE: Field<'textSize'> = { id: 'text-size', label: 'Text size', key: 'tex
 const SPACING: Field<'spacing'> = { id: 'spacing', label: 'Spacing', key: 'spacing', options: SPACINGS.map((value) => ({ value, label: SPACING_LABELS[value] })) };
 const FONT: Field<'font'> = { id: 'font', label: 'Font', key: 'font', options: FONTS.map((value) => ({ value, label: FONT_LABELS[value] })) };
 
-/** "Reading": text size, spacing and font for both windows, and the marks on hard sentences. */
+/** "Reading": text size, spacing and font for both windows, the marks on hard sentences, and how
+ * Listen reads. */
 export function ReadingChoice() {
   const { reading } = useServices();
   const choices = useStore(reading, (state) => state);
@@ -52,6 +54,7 @@ export function ReadingChoice() {
         <input type="checkbox" checked={choices.markHard} onChange={(event) => reading.getState().choose({ markHard: event.currentTarget.checked })} />
         Mark hard sentences as I type
       </label>
+      <ReadAloudChoice />
     </section>
   );
 }
