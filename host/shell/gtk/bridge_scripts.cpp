@@ -1,11 +1,13 @@
 #include "shell/gtk/bridge_scripts.h"
 
+#include "shell/bridge_message.h"
+
 namespace lucidra::shell::gtk {
 
 // The channel's far end goes to the relay with a window message posted before any of the
 // page's scripts run; the relay takes the first such port only, so nothing posted later (by a
-// subframe, say) can take its place. Arguments cross the channel by structured clone: a value
-// that cannot be cloned rejects the call at once.
+// subframe, say) can take its place. A message that JSON cannot write (a cycle, a BigInt)
+// rejects the call at once.
 const char* bridge_entry_script() {
   return R"JS((() => {
   const pending = new Map();
@@ -24,7 +26,7 @@ const char* bridge_entry_script() {
       const id = next++;
       pending.set(id, { resolve, reject });
       try {
-        channel.port1.postMessage({ id, message });
+        channel.port1.postMessage({ id, message: JSON.stringify(message) });
       } catch (error) {
         pending.delete(id);
         reject(error);
@@ -37,21 +39,27 @@ const char* bridge_entry_script() {
 })();)JS";
 }
 
-const char* bridge_relay_script() {
-  return R"JS((() => {
+// The relay passes on texts only, and none much longer than the host reads: a longer one is
+// cut just past the limit, which the host then refuses with its own error. So a page cannot make
+// the host hold more than the limit's worth of any message.
+const std::string& bridge_relay_script() {
+  static const std::string script = R"JS((() => {
+  const limit = )JS" + std::to_string(kMaxMessageBytes) + R"JS(;
   const handler = window.webkit.messageHandlers.lucidra;
+  const bounded = (text) => typeof text !== "string" ? "" : text.length > limit ? text.slice(0, limit + 1) : text;
   let port = null;
   window.addEventListener("message", (event) => {
     if (port || event.source !== window || event.data !== "lucidra-bridge" || event.ports.length !== 1) return;
     event.stopImmediatePropagation();
     port = event.ports[0];
     port.onmessage = ({ data }) => {
-      handler.postMessage(data.message).then(
+      handler.postMessage(bounded(data.message)).then(
         (value) => port.postMessage({ id: data.id, value }),
         (error) => port.postMessage({ id: data.id, error: error instanceof Error ? error.message : String(error) }));
     };
   }, true);
 })();)JS";
+  return script;
 }
 
 }  // namespace lucidra::shell::gtk
