@@ -16,7 +16,7 @@ namespace lucidra::shell::gtk {
 inline constexpr const char* bridge_world = "lucidra-bridge";
 
 // Runs in the page's own world of the top frame, at document start.
-const char* bridge_entry_script();
+const std::string& bridge_entry_script();
 // Runs in the bridge world of the top frame, at document start.
 const std::string& bridge_relay_script();
 

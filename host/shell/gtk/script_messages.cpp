@@ -55,7 +55,7 @@ gulong receive_script_messages(WebKitWebView* view, MessageHandler handler) {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
   // The entry script runs in the page's own world, the relay in the bridge's world.
   GPtr<WebKitUserScript, webkit_user_script_unref> entry(
-      webkit_user_script_new(bridge_entry_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(bridge_entry_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   GPtr<WebKitUserScript, webkit_user_script_unref> relay(webkit_user_script_new_for_world(
       bridge_relay_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
