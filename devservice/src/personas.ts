@@ -1,4 +1,5 @@
 // The persona catalogue: the audiences a text can be rewritten for, and how each shapes the text.
+import type { Category } from './categories.ts';
 import type { PlanName } from './plans.ts';
 import type { Style } from './rewrite/style.ts';
 
@@ -13,19 +14,6 @@ export interface Persona {
 interface Entry extends Persona {
   style?: Partial<Style>;
 }
-
-export const CATEGORIES = [
-  'Age-Based',
-  'Professional',
-  'Accessibility',
-  'Executive & Business',
-  'Education',
-  'Personal & Everyday',
-  'Specialized',
-  'Tone',
-] as const;
-
-export type Category = (typeof CATEGORIES)[number];
 
 const entries: Entry[] = [
   { id: 'plain-english', name: 'Plain English / General Audience', category: 'Age-Based', description: 'Plain English for any adult reader', tier_required: 'free' },

@@ -29,6 +29,20 @@ describe('wordy phrases', () => {
     for (const [input, expected] of cases) assert.equal(rewrite(input, plain), expected);
   });
 
+  test('a phrase the list only advises removing is removed, never replaced by the advice', () => {
+    const cases: [string, string][] = [
+      ['the aforementioned considerations', 'The considerations'],
+      ['We weighed the aforementioned considerations.', 'We weighed the considerations.'],
+      ['Aforementioned risks are low.', 'Risks are low.'],
+      ['See the risks aforementioned.', 'See the risks.'],
+    ];
+    for (const [input, expected] of cases) {
+      const result = rewrite(input, plain);
+      assert.equal(result, expected);
+      assert.doesNotMatch(result, /remove/i);
+    }
+  });
+
   test('plain text passes unchanged, and phrases whose removal would break a sentence stay', () => {
     for (const text of ['The cat sat on the mat.', 'There is a form. It is short.', 'Version 3.5 is out now!']) {
       assert.equal(rewrite(text, plain), text);

@@ -61,6 +61,15 @@ void route_message(const CommandTable& commands, Window& window, const nlohmann:
   entry->run(call, reply);
 }
 
+void take_message_text(std::string_view text, const MessageRoute& route, Reply reply) {
+  auto message = read_bridge_message(text);
+  if (!message) {
+    reply(std::unexpected(message.error()));
+    return;
+  }
+  route(*message, std::move(reply));
+}
+
 void deliver(Window& window, const nlohmann::json& message) {
   const std::string json = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   window.run_script("window.__lucidra && window.__lucidra.receive(" + json + ");");

@@ -3,6 +3,9 @@
 // window.__lucidra.receive(message).
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "shell/command_table.h"
@@ -17,6 +20,13 @@ class Window;
 // first of them instead.
 void route_message(const CommandTable& commands, Window& window, const nlohmann::json& message,
                    const Reply& reply);
+
+// Where a transport hands each message it read: the shell's router, with the calling window.
+using MessageRoute = std::function<void(const nlohmann::json& message, Reply reply)>;
+
+// A page's message text as a transport took it: read by read_bridge_message and handed to
+// `route`; a text over a limit is answered with the limit's error at once, never parsed.
+void take_message_text(std::string_view text, const MessageRoute& route, Reply reply);
 
 void deliver(Window& window, const nlohmann::json& message);
 

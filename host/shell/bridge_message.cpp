@@ -67,8 +67,36 @@ std::set<std::size_t> mend_unpaired_surrogates(std::string& text) {
 
 }  // namespace
 
-nlohmann::json read_bridge_message(std::string_view text, std::string_view call_id) {
+std::expected<void, std::string> check_message_limits(std::string_view text) {
+  if (text.size() > kMaxMessageBytes)
+    return std::unexpected("the message is larger than the bridge's limit of " +
+                           std::to_string(kMaxMessageBytes) + " bytes");
+  std::size_t depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxMessageDepth)
+        return std::unexpected("the message is nested deeper than the bridge's limit of " +
+                               std::to_string(kMaxMessageDepth) + " levels");
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return {};
+}
+
+std::expected<nlohmann::json, std::string> read_bridge_message(std::string_view text,
+                                                               std::string_view call_id) {
   using json = nlohmann::json;
+  if (auto within = check_message_limits(text); !within) return std::unexpected(within.error());
   std::string mended_text(text);
   const std::set<std::size_t> mended = mend_unpaired_surrogates(mended_text);
 

@@ -1,5 +1,6 @@
 #include "shell/events.h"
 
+#include "manifest/permissions.h"
 #include "shell/bridge.h"
 #include "shell/command_args.h"
 #include "shell/shell.h"
@@ -12,15 +13,32 @@ Events::Events(Shell& shell) : shell_(shell) {
   shell_.on_page_gone([this](const std::string& label) { listeners_.erase(label); });
 }
 
+namespace {
+
+// A window may hold an event operation for some events only (the permission set's grants); the
+// router checked the operation, this checks the event it names.
+std::expected<std::string, std::string> granted_event(const CommandCall& call,
+                                                      const CommandArgs& args) {
+  auto event = args.string("event");
+  if (!event) return event;
+  constexpr bool ui_origin_page = true;  // the router let only such pages through
+  if (!manifest::permitted_event(call.name, *event, call.window.label(), /*webview_label=*/"",
+                                 ui_origin_page))
+    return std::unexpected(manifest::refusal_text(call.name));
+  return event;
+}
+
+}  // namespace
+
 void Events::add_operations(CommandTable& commands) {
   commands.add("event.listen", Access::granted, [this](const CommandCall& call) -> CommandResult {
-    auto event = CommandArgs(call).string("event");
+    auto event = granted_event(call, CommandArgs(call));
     if (!event) return std::unexpected(event.error());
     listeners_[call.window.label()].insert(*event);
     return nullptr;
   });
   commands.add("event.unlisten", Access::granted, [this](const CommandCall& call) -> CommandResult {
-    auto event = CommandArgs(call).string("event");
+    auto event = granted_event(call, CommandArgs(call));
     if (!event) return std::unexpected(event.error());
     if (auto it = listeners_.find(call.window.label()); it != listeners_.end())
       it->second.erase(*event);
@@ -28,7 +46,7 @@ void Events::add_operations(CommandTable& commands) {
   });
   commands.add("event.emit", Access::granted, [this](const CommandCall& call) -> CommandResult {
     const CommandArgs args(call);
-    auto event = args.string("event");
+    auto event = granted_event(call, args);
     if (!event) return std::unexpected(event.error());
     emit(*event, args.optional("payload"));
     return nullptr;
@@ -37,7 +55,7 @@ void Events::add_operations(CommandTable& commands) {
     const CommandArgs args(call);
     auto target = args.string("target");
     if (!target) return std::unexpected(target.error());
-    auto event = args.string("event");
+    auto event = granted_event(call, args);
     if (!event) return std::unexpected(event.error());
     emit_to(*target, *event, args.optional("payload"));
     return nullptr;

@@ -34,6 +34,29 @@ TEST(Permissions, MainHoldsAllButAutostartAndSettingsOnlyHideCloseEventsAndAutos
   }
 }
 
+TEST(Permissions, SettingsHoldsItsEventOperationsForTheShortcutChoicesEventsOnly) {
+  const struct {
+    const char* operation;
+    const char* event;
+    bool settings;
+  } cases[] = {
+      {"event.listen", "shortcut-changed", true},  {"event.unlisten", "shortcut-changed", true},
+      {"event.emit_to", "shortcut-change", true},  {"event.listen", "deep-link-auth", false},
+      {"event.unlisten", "deep-link-auth", false}, {"event.emit_to", "deep-link-auth", false},
+      {"event.listen", "shortcut-change", false},  {"event.emit_to", "shortcut-changed", false},
+      {"event.listen", "", false},                 {"event.listen", "shortcut-changed ", false},
+      {"event.emit", "shortcut-change", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.operation) + " " + c.event);
+    EXPECT_EQ(permitted_event(c.operation, c.event, "settings", "", true), c.settings);
+    EXPECT_TRUE(permitted_event(c.operation, c.event, "main", "", true));
+    EXPECT_FALSE(permitted_event(c.operation, c.event, "main", "", false));
+  }
+  // Operations without events are unchanged by an event given.
+  EXPECT_TRUE(permitted_event("window.hide", "deep-link-auth", "settings", "", true));
+}
+
 TEST(Permissions, PagesOfAnotherOriginHoldNoGrant) {
   for (const char* op : kOperations) {
     EXPECT_FALSE(permitted(op, "main", "main", false)) << op;

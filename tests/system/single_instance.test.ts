@@ -9,7 +9,7 @@ import { start as startService } from '../../devservice/src/server.ts';
 import { startDisplay, type Display } from './harness/display.ts';
 import { executable, makeFolders, Program } from './harness/program.ts';
 import { run, start, stop, waitFor } from './harness/processes.ts';
-import { SERVICE, signInToken } from './harness/service.ts';
+import { exchangedTokens, signInToken } from './harness/service.ts';
 
 const IDENTIFIER = 'com.brennoc.lucidra-desktop';
 
@@ -44,14 +44,6 @@ const panelVisible = async () => (await program.x.windowsNamed('Lucidra')).lengt
 async function hidePanel(): Promise<void> {
   await program.call('window.hide');
   await waitFor('the panel to hide', async () => !(await panelVisible()));
-}
-
-// The sign-in tokens the page exchanged at the service (each sent as the bearer token).
-async function exchangedTokens(): Promise<string[]> {
-  const log = (await (await fetch(`${SERVICE}/__control/log`)).json()) as Array<{ method: string; path: string; headers: Record<string, string> }>;
-  return log
-    .filter((entry) => entry.method === 'POST' && entry.path === '/api/auth/desktop-token')
-    .map((entry) => (entry.headers.authorization ?? '').replace(/^Bearer /, ''));
 }
 
 test('a second launch with a sign-in link hands it over, ends with 0 and brings the panel forward', async () => {

@@ -412,7 +412,12 @@ void bridge(const Paths& paths) {
                        post("main", call(4, "app.version"), "https://example.com/") +
                        post("main", call(5, "app.version"), "http://lucidra.localhost.example.com/") +
                        // A cut character names its argument.
-                       ask("main", 6, "clipboard.write_text", "{\"text\":\"a\\ud800b\"}");
+                       ask("main", 6, "clipboard.write_text", "{\"text\":\"a\\ud800b\"}") +
+                       // Over the bridge's limits: refused unread, the limit named.
+                       ask("main", 7, "clipboard.write_text",
+                           "{\"text\":\"" + std::string(70'000, 'a') + "\"}") +
+                       ask("main", 8, "get_config",
+                           "{\"deep\":" + std::string(200, '[') + std::string(200, ']') + "}");
   for (int id = 100; id < 200; ++id) script += post("main", call(id, "app.version"));
   for (int id = 100; id < 200; ++id) script += "wait main {\"id\":" + std::to_string(id) + ",\n";
   Outcome o = run_case(paths, "bridge", script);
@@ -431,6 +436,10 @@ void bridge(const Paths& paths) {
   check(o.first("to-page main {\"id\":6,").find("text") != std::string::npos &&
             o.first("to-page main {\"id\":6,").find("\"error\"") != std::string::npos,
         "a cut character names its argument", o.first("to-page main {\"id\":6,"));
+  check(o.has(answer("main", 7, R"("error":"the message is larger than the bridge's limit of 65536 bytes")")),
+        "a message over the size limit is refused", o.first("to-page main {\"id\":7,"));
+  check(o.has(answer("main", 8, R"("error":"the message is nested deeper than the bridge's limit of 128 levels")")),
+        "a message nested too deep is refused", o.first("to-page main {\"id\":8,"));
   int answered = 0;
   for (int id = 100; id < 200; ++id)
     answered += o.has(answer("main", id, "\"ok\":\"1.0.0\""));

@@ -19,6 +19,14 @@ const PREFERRED: Record<string, string> = {
   maximum: 'most',
 };
 
+// The list writes some advice as the word itself ("aforementioned": ["remove"]) rather than as an
+// empty list of alternatives; that word is an instruction, never text to put in the sentence.
+const ADVICE_WORDS = new Set(['remove']);
+
+function removalOnly(expected: string[]): boolean {
+  return expected.length === 0 || expected.every((alternative) => ADVICE_WORDS.has(alternative));
+}
+
 const processor = retext().use(retextSimplify, { ignore: UNSAFE_TO_REMOVE }).freeze();
 
 interface Edit {
@@ -37,7 +45,7 @@ export function replaceWordyPhrases(text: string): string {
     const expected = (message.expected ?? []) as string[];
     const actual = text.slice(start, end);
     const preferred = PREFERRED[actual.toLowerCase()];
-    const choice = preferred !== undefined && expected.includes(preferred) ? preferred : expected[0] ?? '';
+    const choice = removalOnly(expected) ? '' : preferred !== undefined && expected.includes(preferred) ? preferred : expected[0] ?? '';
     edits.push({ start, end, replacement: matchCase(actual, choice) });
   }
   return applyEdits(text, edits);

@@ -1,5 +1,5 @@
 // How a rewrite is shaped for an audience: each persona category sets a default, personas refine it.
-import type { Category } from '../personas.ts';
+import type { Category } from '../categories.ts';
 import type { Contractions } from './tone.ts';
 
 export interface Style {

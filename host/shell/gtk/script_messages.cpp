@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "shell/bridge_message.h"
 #include "shell/gtk/bridge_scripts.h"
 #include "shell/gtk/glib_ptr.h"
 
@@ -42,10 +41,11 @@ class PendingReply {
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer handler) {
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-  g_autofree char* text = jsc_value_to_json(value, 0);
-  const auto message = read_bridge_message(text ? text : "");
-  (*static_cast<MessageHandler*>(handler))(
-      message, [pending](CommandResult result) { pending->send(result); });
+  // The relay posts the message as its JSON text, so the host never builds the page's values in
+  // a script context of its own; anything but a string is no message.
+  g_autofree char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+  take_message_text(text ? text : "", *static_cast<MessageHandler*>(handler),
+                    [pending](CommandResult result) { pending->send(result); });
   return TRUE;
 }
 
@@ -55,10 +55,10 @@ gulong receive_script_messages(WebKitWebView* view, MessageHandler handler) {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
   // The entry script runs in the page's own world, the relay in the bridge's world.
   GPtr<WebKitUserScript, webkit_user_script_unref> entry(
-      webkit_user_script_new(bridge_entry_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(bridge_entry_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   GPtr<WebKitUserScript, webkit_user_script_unref> relay(webkit_user_script_new_for_world(
-      bridge_relay_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      bridge_relay_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge_world, nullptr, nullptr));
   webkit_user_content_manager_add_script(content, entry.get());
   webkit_user_content_manager_add_script(content, relay.get());

@@ -9,16 +9,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/command_table.h"
+#include "shell/bridge.h"
 
 namespace lucidra::shell::gtk {
 
-using MessageHandler = std::function<void(const nlohmann::json& message, Reply reply)>;
+using MessageHandler = MessageRoute;
 
-// Installs the transport's page scripts and starts taking the messages of the view's pages,
-// read by read_bridge_message; a message that is no JSON arrives as a discarded value, for the
-// router to refuse. Returns the signal handler's id on the view's content manager;
-// disconnecting it stops the messages.
+// Installs the transport's page scripts and starts taking the messages of the view's pages:
+// each is the JSON text of the page's message, taken by take_message_text, so a text over the
+// bridge's limits is refused before it is read; a message that is no JSON arrives as a
+// discarded value, for the router to refuse. Returns the signal handler's id on the view's
+// content manager; disconnecting it stops the messages.
 gulong receive_script_messages(WebKitWebView* view, MessageHandler handler);
 
 }  // namespace lucidra::shell::gtk

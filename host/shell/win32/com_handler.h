@@ -56,9 +56,9 @@ HRESULT subscribe(Source* source, HRESULT (STDMETHODCALLTYPE Source::*add)(Inter
   return status;
 }
 
-// A text the engine allocated, in UTF-8; frees it.
-inline std::string take_text(LPWSTR text) {
-  std::string out = text ? platform::to_utf8(text) : std::string();
+// A text the engine allocated, in UTF-8, its first `at_most` UTF-16 units at most; frees it.
+inline std::string take_text(LPWSTR text, std::size_t at_most = std::wstring_view::npos) {
+  std::string out = text ? platform::to_utf8(std::wstring_view(text).substr(0, at_most)) : std::string();
   if (text) CoTaskMemFree(text);
   return out;
 }

@@ -1,6 +1,7 @@
 #include "shell/win32/web_messages.h"
 
 #include "platform/windows/os_text.h"
+#include "shell/bridge_message.h"
 #include "shell/win32/com_handler.h"
 #include "shell/win32/id_transport.h"
 #include "shell/win32/ui_origin.h"
@@ -27,13 +28,14 @@ void receive_web_messages(ICoreWebView2* view, Deliver deliver, std::weak_ptr<bo
         if (!is_ui_origin(take_text(raw_source))) return S_OK;
         LPWSTR raw_json = nullptr;
         args->get_WebMessageAsJson(&raw_json);
-        auto call = decode_call(take_text(raw_json));
-        if (!call) return S_OK;
+        // A UTF-16 unit takes at least one byte of UTF-8, so a text cut just past the limit is
+        // still over it: refused the same way, and never converted whole.
+        const std::string json = take_text(raw_json, kMaxMessageBytes + 1);
         sender->AddRef();
         ComPtr<ICoreWebView2> page = ComPtr<ICoreWebView2>::adopt(sender);
-        deliver(call->message, [page, alive, id = call->id](CommandResult result) {
+        take_call(json, deliver, [page, alive](const std::string& answer) {
           if (alive.expired()) return;
-          page->PostWebMessageAsJson(platform::to_wide(encode_reply(id, result)).c_str());
+          page->PostWebMessageAsJson(platform::to_wide(answer).c_str());
         });
         return S_OK;
       });

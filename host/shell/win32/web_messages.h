@@ -11,11 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/command_table.h"
+#include "shell/bridge.h"
 
 namespace lucidra::shell::win32 {
 
-using Deliver = std::function<void(const nlohmann::json& message, Reply reply)>;
+using Deliver = MessageRoute;
 
 // Answers go back while `alive` holds; after that they are dropped.
 void receive_web_messages(ICoreWebView2* view, Deliver deliver, std::weak_ptr<bool> alive);

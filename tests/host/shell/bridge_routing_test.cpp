@@ -124,8 +124,10 @@ TEST_P(BridgeMessageText, NamesTheArgumentWithAnUnpairedSurrogate) {
   });
   FakeWindow window("main");
   std::optional<CommandResult> answer;
-  route_message(commands, window, read_bridge_message(c.text),
-                [&](CommandResult result) { answer = std::move(result); });
+  take_message_text(
+      c.text,
+      [&](const nlohmann::json& message, Reply reply) { route_message(commands, window, message, reply); },
+      [&](CommandResult result) { answer = std::move(result); });
   ASSERT_TRUE(answer.has_value());
   if (c.result) {
     ASSERT_TRUE(answer->has_value()) << answer->error();

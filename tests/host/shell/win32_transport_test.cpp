@@ -27,8 +27,9 @@ TEST(IdTransport, NamesAnArgumentHoldingACutCharacter) {
   auto call = decode_call(R"({"id":9,"cmd":"save_config","args":{"config":"a\ud83d"}})");
   ASSERT_TRUE(call) << call.error();
   EXPECT_EQ(call->id, 9);
-  EXPECT_EQ(call->message["cmd"], "save_config");
-  EXPECT_TRUE(call->message[kUnreadableArgs].contains("config"));
+  ASSERT_TRUE(call->message);
+  EXPECT_EQ((*call->message)["cmd"], "save_config");
+  EXPECT_TRUE((*call->message)[kUnreadableArgs].contains("config"));
   // A cut character in the id itself leaves nothing to answer to.
   EXPECT_FALSE(decode_call(R"({"id":"\ud83d","cmd":"x","args":{}})"));
 }

@@ -10,3 +10,12 @@ export async function signInToken(email: string): Promise<string> {
   });
   return ((await answer.json()) as { token: string }).token;
 }
+
+// The sign-in tokens that pages exchanged at the service, oldest first (each sent as the bearer
+// token of a token exchange).
+export async function exchangedTokens(): Promise<string[]> {
+  const log = (await (await fetch(`${SERVICE}/__control/log`)).json()) as Array<{ method: string; path: string; headers: Record<string, string> }>;
+  return log
+    .filter((entry) => entry.method === 'POST' && entry.path === '/api/auth/desktop-token')
+    .map((entry) => (entry.headers.authorization ?? '').replace(/^Bearer /, ''));
+}
