@@ -291,7 +291,7 @@ void good_cases(const fs::path& work, const fs::path& installers, const fs::path
     std::string installer_name;  // the file the installer runs from
     bool msi;
   } cases[] = {
-      {"an NSIS installer", stand_in, "installer.exe", false},
+      {"an NSIS installer signed by this program's publisher", stand_in, "installer.exe", false},
       {"a zip archive", make_zip({{"readme.txt", "read me"}, {kReleaseFile, stand_in}}), kReleaseFile,
        false},
       {"an MSI package", read_file(installers / "publisher.msi"), "installer.msi", true},

@@ -68,7 +68,9 @@ TEST(PublisherCheck, TheInstallerMustBeTrustedAndFromThisProgramsPublisher) {
     }
     ASSERT_TRUE(result.has_value()) << result.error();
     ASSERT_EQ(result->has_value(), c.note.has_value());
-    if (c.note) EXPECT_EQ(**result, *c.note);
+    if (c.note) {
+      EXPECT_EQ(**result, *c.note);
+    }
   }
 }
 
