@@ -12,7 +12,7 @@
 #include "platform/url_scheme.h"
 #include "shell/single_instance_service.h"
 #include "shell/updater_service.h"
-#include "updater/this_build.h"
+#include "updater/program_settings.h"
 
 namespace lucidra {
 

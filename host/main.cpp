@@ -7,7 +7,7 @@
 #include "shell/gtk/gtk_backend.h"
 #include "shell/paste_back_service.h"
 #include "updater/http_fetch_child.h"
-#include "updater/this_build.h"
+#include "updater/own_file_installer.h"
 
 #include <string_view>
 

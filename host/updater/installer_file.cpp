@@ -45,8 +45,10 @@ std::expected<PreparedInstaller, std::string> prepare_windows_installer(
   }
   if (file->extension() == ".msi")
     return PreparedInstaller{
-        msi_command(utf8_of(*file), options.mode, options.current_args, options.system_root), *dir};
-  return PreparedInstaller{nsis_command(utf8_of(*file), options.mode, options.current_args), *dir};
+        msi_command(utf8_of(*file), options.mode, options.current_args, options.system_root), *dir,
+        *file};
+  return PreparedInstaller{nsis_command(utf8_of(*file), options.mode, options.current_args), *dir,
+                           *file};
 }
 
 }  // namespace lucidra::updater

@@ -23,6 +23,7 @@ struct WindowsInstallOptions {
 struct PreparedInstaller {
   InstallerCommand command;
   std::filesystem::path folder;  // the new folder that holds the installer
+  std::filesystem::path file;    // the installer itself, whose publisher is checked
 };
 
 // An NSIS installer is written as a ".exe", an MSI package as a ".msi"; a zip archive is

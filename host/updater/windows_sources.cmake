@@ -1,7 +1,7 @@
 # The updater's sources in the Windows program and its wine tests: WinHTTP, WinHTTP's URL parser,
-# the zip reader over zlib, libsodium's DLL loaded on first use and the installer start take the
-# places of libcurl, libzip, the linked libsodium and the Linux install. Links with winhttp,
-# shlwapi and zlib.
+# the zip reader over zlib, libsodium's DLL loaded on first use and the installer start, after
+# its publisher check, take the places of libcurl, libzip, the linked libsodium and the Linux
+# install. Links with winhttp, shlwapi, wintrust, crypt32 and zlib.
 set(LUCIDRA_UPDATER_WINDOWS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/endpoint.cpp
@@ -13,6 +13,7 @@ set(LUCIDRA_UPDATER_WINDOWS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/manifest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/minisign.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/publisher_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rfc3339.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sodium_library_dll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/temp_dir.cpp

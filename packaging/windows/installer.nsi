@@ -6,11 +6,19 @@
 ;   /UPDATE   the running program is being replaced: wait for it to end first
 ;   /ARGS …   everything after it is handed to the program started by /R
 ; makensis -DVERSION=x.y.z -DPROGRAM_DIR=<folder of the built program> -DICON=<.ico> -DOUTFILE=<file>
+;          [-DSIGN=<command that signs the file it is given in place>]
 ; 64-bit like the program, so it runs where only 64-bit Windows programs can (wine64 in tests).
 Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
+
+; With SIGN (scripts/release), makensis has the uninstaller signed before it packs it, and the
+; installer once it is written.
+!ifdef SIGN
+  !uninstfinalize '"${SIGN}" "%1"' = 0
+  !finalize '"${SIGN}" "%1"' = 0
+!endif
 
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"

@@ -1,20 +1,30 @@
-// Makes the wine prefix trust the development service's certificate authority, as an
-// administrator would add a company's own authority on Windows: the release host's
-// certificate is then checked by the system like any other. Only the tests do this; the
-// program has no way to widen what it trusts.
+// Makes the wine prefix trust the development service's certificate authority, or the one in
+// the PEM file given, as an administrator would add a company's own authority on Windows: the
+// release host's certificate, or a test publisher's signature, is then checked by the system
+// like any other. Only the tests do this; the program has no way to widen what it trusts.
+//   trust_test_ca [authority.pem]
 #include <windows.h>
 // clang-format off
 #include <wincrypt.h>
 // clang-format on
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "devservice_control.h"
+#include "wine_check.h"
 
-int main() try {
-  const std::string pem = devservice::control(L"GET", "/__control/ca");
+int main(int argc, char** argv) try {
+  std::string pem;
+  if (argc == 2) {
+    std::ifstream in(windows_path(argv[1]), std::ios::binary);
+    pem.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } else {
+    pem = devservice::control(L"GET", "/__control/ca");
+  }
   DWORD size = 0;
   if (!CryptStringToBinaryA(pem.c_str(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER,
                             nullptr, &size, nullptr, nullptr)) {
@@ -35,7 +45,7 @@ int main() try {
                 lucidra::platform::os_error_text(error).c_str());
     return 1;
   }
-  std::printf("the development CA is trusted in this prefix\n");
+  std::printf("%s is trusted in this prefix\n", argc == 2 ? argv[1] : "the development CA");
   return 0;
 } catch (const std::exception& e) {
   std::printf("%s\n", e.what());

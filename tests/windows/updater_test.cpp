@@ -1,8 +1,11 @@
 // The Windows updater against the development service's release host: check, download over
-// WinHTTP, minisign verification with libsodium's DLL, and the hand-over to a stand-in installer
-// that records its command line. Each update runs in a child process of this program, since a
-// successful install ends the process; the cases that must be refused start nothing and leave
-// nothing in the child's temporary folder.
+// WinHTTP, minisign verification with libsodium's DLL, the installer's publisher check, and the
+// hand-over to a stand-in installer that records its command line. Each update runs in a child
+// process of this program, since a successful install ends the process; the cases that must be
+// refused start nothing and leave nothing in the child's temporary folder.
+// signed_updater.sh runs this program signed by a throw-away publisher whose authority the
+// prefix trusts, with an unsigned copy of it (a development build) and the stand-in installer
+// signed in several ways in the folder "installers" beside it.
 #include <windows.h>
 #include <sodium.h>
 #include <zlib.h>
@@ -167,6 +170,7 @@ std::string change_line(const std::string& file, int line, Change change) {
 struct Run {
   DWORD status = 0;
   std::string outcome;     // the child's error, when it returned
+  std::string log;         // what the child wrote on its standard error stream
   std::string installer;   // the command line the stand-in installer recorded
   std::vector<std::string> left;  // what stayed in the child's temporary folder
 };
@@ -182,12 +186,15 @@ std::string wait_for(const fs::path& file, int tenths) {
 }
 
 // Runs the update in a child with its own temporary folder and the given environment.
-Run run_child(const fs::path& folder, const std::vector<std::pair<std::wstring, std::wstring>>& env) {
+// The child is this program unless `program` names another.
+Run run_child(const fs::path& folder, const std::vector<std::pair<std::wstring, std::wstring>>& env,
+              fs::path program = {}) {
   fs::remove_all(folder);
   const fs::path temp = folder / "temp files";
   fs::create_directories(temp);
   const fs::path record = folder / "installer-command.txt";
   const fs::path outcome = folder / "outcome.txt";
+  const fs::path log = folder / "log.txt";
   std::vector<std::pair<std::wstring, std::wstring>> all = {
       {L"LUCIDRA_TEST_CHILD", L"1"},
       {L"TMP", temp.wstring()},
@@ -202,23 +209,35 @@ Run run_child(const fs::path& folder, const std::vector<std::pair<std::wstring, 
     saved.emplace_back(name, n ? std::wstring(old, n) : std::wstring());
     SetEnvironmentVariableW(name.c_str(), value.c_str());
   }
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring line = L"\"" + std::wstring(self) + L"\" lucidra://auth/callback?token=t \"two words\"";
+  if (program.empty()) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    program = self;
+  }
+  std::wstring line = L"\"" + program.wstring() + L"\" lucidra://auth/callback?token=t \"two words\"";
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE log_file = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = log_file;
   PROCESS_INFORMATION process{};
   Run run;
-  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                      &process)) {
     WaitForSingleObject(process.hProcess, 120'000);
     GetExitCodeProcess(process.hProcess, &run.status);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
+  CloseHandle(log_file);
   for (const auto& [name, value] : saved)
     SetEnvironmentVariableW(name.c_str(), value.empty() ? nullptr : value.c_str());
   run.outcome = read_file(outcome);
+  run.log = read_file(log);
   // A started installer records its line at once; a refused update must never get there.
   run.installer = wait_for(record, run.status == 0 ? 200 : 10);
   for (const auto& entry : fs::recursive_directory_iterator(temp))
@@ -234,8 +253,10 @@ std::vector<std::wstring> arguments_of(const std::string& line) {
   return out;
 }
 
-void good_cases(const fs::path& work, const fs::path& stand_in_file) {
-  const std::string stand_in = read_file(stand_in_file);
+// `installers` holds the stand-in installer signed by this program's publisher, and a signed
+// MSI package; `stand_in_file` is the stand-in itself, which takes msiexec's place.
+void good_cases(const fs::path& work, const fs::path& installers, const fs::path& stand_in_file) {
+  const std::string stand_in = read_file(installers / "publisher.exe");
   // The check, and the download's events and request, in this process.
   publish(stand_in, {{"pieceSize", 8192}, {"piecePauseMs", 5}});
   Updater updater(settings());
@@ -270,11 +291,10 @@ void good_cases(const fs::path& work, const fs::path& stand_in_file) {
     std::string installer_name;  // the file the installer runs from
     bool msi;
   } cases[] = {
-      {"an NSIS installer", stand_in, "installer.exe", false},
+      {"an NSIS installer signed by this program's publisher", stand_in, "installer.exe", false},
       {"a zip archive", make_zip({{"readme.txt", "read me"}, {kReleaseFile, stand_in}}), kReleaseFile,
        false},
-      {"an MSI package", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(5000, 'm'),
-       "installer.msi", true},
+      {"an MSI package", read_file(installers / "publisher.msi"), "installer.msi", true},
   };
   // Wine keeps SYSTEMROOT at its own Windows folder, so for the MSI package the stand-in takes
   // the place of wine's msiexec there while the case runs, loaded instead of wine's own.
@@ -380,6 +400,54 @@ void refused_cases(const fs::path& work, const std::string& stand_in) {
   }
 }
 
+// The installer's Authenticode signature and publisher, after a minisign signature that holds.
+void publisher_cases(const fs::path& work, const fs::path& here) {
+  const fs::path installers = here / "installers";
+  std::string changed = read_file(installers / "publisher.exe");
+  changed[changed.size() / 3] ^= 1;
+  struct Case {
+    const char* what;
+    std::string installer;
+    const char* error;
+  } refused[] = {
+      {"an installer signed by another certificate of the same authority",
+       read_file(installers / "other.exe"), "not by this program's publisher"},
+      {"an unsigned installer", read_file(here / "command_line_recorder.exe"),
+       "the installer's signature is not trusted: it carries no signature"},
+      {"an installer signed by an authority the system does not trust",
+       read_file(installers / "foreign.exe"), "does not chain to a trusted root"},
+      {"an installer changed after it was signed", changed, "changed after it was signed"},
+  };
+  for (const auto& c : refused) {
+    devservice::control(L"POST", "/__control/reset");
+    publish(c.installer);
+    const Run run = run_child(work / c.what, {});
+    check(run.status == 3 && run.outcome.find(c.error) != std::string::npos, c.what,
+          std::to_string(run.status) + " " + run.outcome);
+    check(run.installer.empty() && run.left.empty(), "  starts nothing and leaves nothing",
+          run.installer + (run.left.empty() ? "" : run.left.front()));
+  }
+
+  // A development build carries no signature: it checks the installer's signature alone.
+  devservice::control(L"POST", "/__control/reset");
+  publish(read_file(installers / "other.exe"));
+  const Run unsigned_program =
+      run_child(work / "an unsigned program", {}, here / "updater_test_unsigned.exe");
+  check(unsigned_program.status == 0 && !unsigned_program.installer.empty(),
+        "an unsigned program installs a release of any trusted publisher",
+        std::to_string(unsigned_program.status) + " " + unsigned_program.outcome);
+  check(unsigned_program.log.find("updater: this program carries no signature (a development "
+                                  "build), so the installer's signer") != std::string::npos,
+        "  and says in its log that it did not compare the publisher", unsigned_program.log);
+  publish(read_file(here / "command_line_recorder.exe"));
+  const Run both_unsigned =
+      run_child(work / "an unsigned program and installer", {}, here / "updater_test_unsigned.exe");
+  check(both_unsigned.status == 3 && both_unsigned.outcome.find("carries no signature") !=
+                                        std::string::npos && both_unsigned.installer.empty(),
+        "an unsigned program still refuses an unsigned installer",
+        std::to_string(both_unsigned.status) + " " + both_unsigned.outcome);
+}
+
 }  // namespace
 
 int main() try {
@@ -390,9 +458,12 @@ int main() try {
   const fs::path stand_in = here / "command_line_recorder.exe";
   const fs::path work = fs::temp_directory_path() / "lucidra updater test" / "cases";
   devservice::control(L"POST", "/__control/reset");
-  good_cases(work, stand_in);
-  refused_cases(work, read_file(stand_in));
-  fs::remove_all(work.parent_path());
+  good_cases(work, here / "installers", stand_in);
+  refused_cases(work, read_file(here / "installers" / "publisher.exe"));
+  publisher_cases(work, here);
+  // The installers' console helpers may still hold a child's log open; the prefix goes anyway.
+  std::error_code ignored;
+  fs::remove_all(work.parent_path(), ignored);
   return finish();
 } catch (const std::exception& e) {
   std::printf("FAIL %s\n", e.what());

@@ -5,7 +5,8 @@
 
 #include "devservice_client.h"
 #include "fixtures.h"
-#include "updater/this_build.h"
+#include "updater/own_file_installer.h"
+#include "updater/program_settings.h"
 #include "updater/updater.h"
 
 namespace lucidra::updater {

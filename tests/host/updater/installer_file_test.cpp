@@ -53,6 +53,7 @@ TEST(WindowsInstaller, WritesTheInstallerIntoANewFolder) {
                               : command->program;
     EXPECT_EQ(file.extension(), c.extension);
     EXPECT_EQ(read_text(file), c.content);
+    EXPECT_EQ(file, prepared->file);
     EXPECT_EQ(file.parent_path(), prepared->folder);
     EXPECT_EQ(file.parent_path().parent_path(), temp.path());
     EXPECT_TRUE(folders.insert(file.parent_path()).second) << "a folder was used twice";

@@ -1,6 +1,4 @@
-#include "updater/this_build.h"
-
-#include "platform/executable_file.h"
+#include "updater/program_settings.h"
 
 namespace lucidra::updater {
 
@@ -19,14 +17,6 @@ UpdaterSettings program_settings(std::vector<std::string> endpoints, std::string
   settings.bundle_type = std::move(bundle_type);
   settings.user_agent = "lucidra-desktop-updater/" + version;
   return settings;
-}
-
-Installer own_file_installer() {
-  return [](const VerifiedDownload& download) -> std::expected<void, std::string> {
-    auto file = platform::own_executable_file();
-    if (!file) return std::unexpected(file.error());
-    return replace_executable_installer(*file)(download);
-  };
 }
 
 }  // namespace lucidra::updater

@@ -1,5 +1,4 @@
-// This program's updater: its settings from the program's own update settings, and the Linux
-// install step.
+// The updater's settings from the program's own update settings and version.
 #pragma once
 
 #include <string>
@@ -13,9 +12,5 @@ namespace lucidra::updater {
 // the updater with `version`.
 UpdaterSettings program_settings(std::vector<std::string> endpoints, std::string pubkey,
                                  const std::string& version, std::string bundle_type);
-
-// The install step on Linux: the verified executable replaces the program's own file (the one
-// APPIMAGE names, else the running executable); after it the program restarts.
-Installer own_file_installer();
 
 }  // namespace lucidra::updater
