@@ -140,6 +140,14 @@ export const hostClipboard = {
   writeText: (text: string) => invoke<void>('clipboard.write_text', { text }),
 };
 
+/**
+ * The text selected in the window the user is in now, without a trace on the clipboard; null
+ * when nothing is selected there or the selection is not text.
+ */
+export const hostSelection = {
+  readText: () => invoke<string | null>('selection.read_text'),
+};
+
 /** Sends an event to the page of another window. */
 export const emitTo = (target: string, event: string, payload: unknown) =>
   invoke<void>('event.emit_to', { target, event, payload });

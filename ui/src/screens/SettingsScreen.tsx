@@ -6,6 +6,7 @@ import { AutostartChoice } from './AutostartChoice';
 import { HistoryChoice } from './HistoryChoice';
 import { PersonaOptions, shownPersona } from './PersonaOptions';
 import { ScreenFrame } from './ScreenFrame';
+import { SelectionChoice } from './SelectionChoice';
 import { ShortcutChoice } from './ShortcutChoice';
 import { useServices } from './services';
 import { usePersonaList } from './usePersonaList';
@@ -32,6 +33,7 @@ export function SettingsScreen() {
         </select>
       </section>
       <ShortcutChoice />
+      <SelectionChoice />
       <AutostartChoice />
       <AppearanceChoice />
       <HistoryChoice />

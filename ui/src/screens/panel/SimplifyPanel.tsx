@@ -8,7 +8,7 @@ import { PanelHeader } from './PanelHeader';
 import { ResultCard } from './ResultCard';
 import { TextInput } from './TextInput';
 import { UsageLines } from './UsageLines';
-import { useClipboardFill } from './useClipboardFill';
+import { useTextFill } from './useTextFill';
 import { useUsageRefresh } from './useUsageRefresh';
 
 /** The main screen: the copied text in, a persona, Simplify, the rewritten text out. */
@@ -32,7 +32,7 @@ export function SimplifyPanel() {
   );
 
   const setInputText = (text: string) => app.getState().setInputText(text);
-  useClipboardFill(setInputText);
+  const fill = useTextFill(setInputText);
   useUsageRefresh();
 
   const enabled = !loading && canSimplify(inputText, usageCount, usageLimit);
@@ -63,8 +63,12 @@ export function SimplifyPanel() {
     }
   };
 
+  const edit = (text: string) => {
+    setInputText(text);
+    fill.forget();
+  };
   const clear = () => {
-    setInputText('');
+    edit('');
     setResult(null);
     setError(null);
   };
@@ -76,8 +80,9 @@ export function SimplifyPanel() {
       <div class="scroll-body panel-body">
         <TextInput
           text={inputText}
+          source={fill.source}
           showClear={inputText !== '' || !!result}
-          onText={setInputText}
+          onText={edit}
           onClear={clear}
           onSubmit={() => void simplify()}
         />

@@ -1,8 +1,11 @@
 import type { JSX } from 'preact';
 import { counterTone, cutToLimit, INPUT_LIMIT, textState } from '../../text/inputLimit';
+import type { FillSource } from './useTextFill';
 
 interface Props {
   text: string;
+  /** Where the filled text came from, told in a line under the label. */
+  source: FillSource;
   showClear: boolean;
   onText(text: string): void;
   onClear(): void;
@@ -11,7 +14,7 @@ interface Props {
 }
 
 /** The label row, the text box and the counter row. */
-export function TextInput({ text, showClear, onText, onClear, onSubmit }: Props) {
+export function TextInput({ text, source, showClear, onText, onClear, onSubmit }: Props) {
   const { overLimit, tooShort } = textState(text);
 
   const edit = (event: JSX.TargetedEvent<HTMLTextAreaElement>) => {
@@ -40,6 +43,9 @@ export function TextInput({ text, showClear, onText, onClear, onSubmit }: Props)
           </button>
         )}
       </div>
+      {source !== null && (
+        <p class="fill-source small muted">{source === 'selection' ? 'From your selection' : 'From the clipboard'}</p>
+      )}
       <textarea
         id="input-text"
         class="input-box"
