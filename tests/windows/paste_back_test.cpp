@@ -15,7 +15,7 @@
 #include "platform/shortcut_grabber.h"
 #include "platform/windows/clipboard_text.h"
 #include "platform/windows/os_text.h"
-#include "platform/windows/sent_keys.h"
+#include "platform/windows/target_window/sent_keys.h"
 #include "wine_check.h"
 #include "wine_input.h"
 
