@@ -29,7 +29,7 @@ constexpr std::array<Grant, 2> kMainAndSettings{
     {{kMainWindow, kNoWebviews}, {kSettingsWindow, kNoWebviews}}};
 constexpr std::array<Grant, 1> kSettingsOnly{{{kSettingsWindow, kNoWebviews}}};
 
-constexpr std::array<Entry, 26> kTable{{
+constexpr std::array<Entry, 27> kTable{{
     {"window.show", kMainOnly},
     {"window.hide", kMainAndSettings},
     {"window.set_focus", kMainOnly},
@@ -44,6 +44,7 @@ constexpr std::array<Entry, 26> kTable{{
     {"clipboard.read_text", kMainOnly},
     {"clipboard.write_text", kMainOnly},
     {"paste_back.replace", kMainOnly},
+    {"selection.read_text", kMainOnly},
     {"shortcut.register", kMainOnly},
     {"shortcut.unregister", kMainOnly},
     {"opener.open_url", kMainOnly},
