@@ -18,35 +18,18 @@
 #include "platform/windows/clipboard_text.h"
 #include "platform/windows/os_text.h"
 #include "platform/windows/target_window/sent_keys.h"
+#include "target_process.h"
 #include "wine_check.h"
 #include "wine_input.h"
 
 namespace {
-
-using lucidra::platform::to_utf8;
 
 constexpr wchar_t kTargetClass[] = L"SelectionTarget";
 constexpr char kOriginal[] = "the words the user selected";
 constexpr int kSelectedFrom = 4, kSelectedTo = 18;  // "words the user"
 constexpr char kRewrite[] = "plain wörds 👋";
 
-std::string window_text(HWND window) {
-  wchar_t text[256] = {};
-  SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 2000,
-                      nullptr);
-  return to_utf8(text);
-}
-
 // --- The user's window: runs in the second process. ---
-
-LRESULT CALLBACK target_frame(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_SETFOCUS) {
-    if (HWND edit = GetWindow(hwnd, GW_CHILD)) SetFocus(edit);
-    return 0;
-  }
-  if (message == WM_DESTROY) PostQuitMessage(0);
-  return DefWindowProcW(hwnd, message, wparam, lparam);
-}
 
 // `edit`: none (a window that ignores keys), "selected" or "unselected".
 int run_target(const std::string& edit_kind) {
@@ -60,47 +43,10 @@ int run_target(const std::string& edit_kind) {
   }
   ShowWindow(frame, SW_SHOW);
   SetForegroundWindow(frame);
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return 0;
+  return run_target_messages();
 }
 
 // --- The test: this process. ---
-
-struct Target {
-  PROCESS_INFORMATION process{};
-  HWND window = nullptr;
-};
-
-std::optional<Target> start_target(const char* edit_kind) {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring line = L"\"" + std::wstring(path) + L"\" target " +
-                      lucidra::platform::to_wide(edit_kind);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  Target target;
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &target.process))
-    return std::nullopt;
-  pump_until([&] {
-    target.window = FindWindowW(kTargetClass, nullptr);
-    return target.window && GetForegroundWindow() == target.window;
-  });
-  if (!target.window) return std::nullopt;
-  return target;
-}
-
-void stop_target(Target& target) {
-  PostMessageW(target.window, WM_CLOSE, 0, 0);
-  if (WaitForSingleObject(target.process.hProcess, 5000) != WAIT_OBJECT_0)
-    TerminateProcess(target.process.hProcess, 1);
-  CloseHandle(target.process.hThread);
-  CloseHandle(target.process.hProcess);
-}
 
 // Every key event that went through the system, as "43+" / "43-" with the virtual-key code in
 // hex; the user's own presses of the test are left out.
@@ -120,12 +66,6 @@ LRESULT CALLBACK key_watch(int code, WPARAM wparam, LPARAM lparam) {
     }
   }
   return CallNextHookEx(nullptr, code, wparam, lparam);
-}
-
-std::string joined(const std::vector<std::string>& parts) {
-  std::string text;
-  for (const auto& part : parts) text += (text.empty() ? "" : " ") + part;
-  return text;
 }
 
 const std::string kHad = "what the user had";
@@ -164,7 +104,7 @@ void run_case(const Case& c, lucidra::platform::SelectionRead& selection,
     EmptyClipboard();
     CloseClipboard();
   }
-  auto target = start_target(c.target);
+  auto target = start_target(kTargetClass, L" " + lucidra::platform::to_wide(c.target));
   check(target.has_value(), "the target window comes to the foreground");
   if (!target) return;
   HWND edit = GetWindow(target->window, GW_CHILD);
