@@ -10,7 +10,7 @@ import { startDisplay } from '../../tests/system/harness/display.ts';
 import { EntryWindow, startWindowManager } from '../../tests/system/harness/otherProgram.ts';
 import { waitFor } from '../../tests/system/harness/processes.ts';
 import { Program } from '../../tests/system/harness/program.ts';
-import { signInToken } from '../../tests/system/harness/service.ts';
+import { signInAndHide } from '../../tests/system/harness/signedIn.ts';
 
 const [pressExe, roundsArg] = process.argv.slice(2);
 const rounds = Number(roundsArg ?? 20);
@@ -47,11 +47,7 @@ const watchFill = (wanted: string) =>
 const entry = await EntryWindow.open(display, 'Bench Entry', `We read ${SELECTED} here.`);
 const figures = { clipboard: { mapped: [] as number[], filled: [] as number[] }, selection: { mapped: [] as number[], filled: [] as number[] } };
 try {
-  await program.driver.click('button.button.primary'); // "Open Lucidra Now"
-  const token = await signInToken('bench@example.com');
-  await program.call('event.emit', { event: 'deep-link-auth', payload: `lucidra://auth/callback?token=${token}` });
-  await waitFor('the persona list', () => page<boolean>('return document.querySelectorAll("#persona option").length > 1'));
-  await hide();
+  await signInAndHide(program, 'bench@example.com');
   await new Promise((r) => setTimeout(r, 3000));
   const loadBefore = os.loadavg().map((x) => x.toFixed(2)).join(' ');
 

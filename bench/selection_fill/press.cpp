@@ -10,7 +10,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+
+#include "../x11_window_name.h"
 
 namespace {
 
@@ -18,14 +19,6 @@ double epoch_ms() {
   return std::chrono::duration<double, std::milli>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
-}
-
-bool named(Display* display, Window window, const char* name) {
-  char* title = nullptr;
-  if (!XFetchName(display, window, &title) || !title) return false;
-  const bool same = std::strcmp(title, name) == 0;
-  XFree(title);
-  return same;
 }
 
 }  // namespace
@@ -54,7 +47,7 @@ int main(int argc, char** argv) {
     while (XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type == MapNotify && named(display, event.xmap.window, argv[1])) {
+      if (event.type == MapNotify && window_named(display, event.xmap.window, argv[1])) {
         std::printf("%.3f %.3f\n", pressed, epoch_ms());
         XCloseDisplay(display);
         return 0;

@@ -9,7 +9,7 @@ import { startDisplay, type Display } from './harness/display.ts';
 import { EntryWindow, startWindowManager } from './harness/otherProgram.ts';
 import { run, waitFor } from './harness/processes.ts';
 import { Program } from './harness/program.ts';
-import { signInToken } from './harness/service.ts';
+import { signInAndHide } from './harness/signedIn.ts';
 
 const GONE = 'The window you copied from is gone. The rewrite is on the clipboard: paste it yourself.';
 
@@ -23,12 +23,7 @@ before(async () => {
   wm = await startWindowManager(display);
   service = await startService({ apiPort: 8787, releasePort: 8788 });
   program = await Program.launch(display);
-  await program.driver.click('button.button.primary'); // "Open Lucidra Now"
-  const token = await signInToken('paste-back@example.com');
-  await program.call('event.emit', { event: 'deep-link-auth', payload: `lucidra://auth/callback?token=${token}` });
-  await waitFor('the persona list', () => page<boolean>('return document.querySelectorAll("#persona option").length > 1 && !document.querySelector("#persona").disabled'));
-  await page('document.querySelector(\'button[aria-label="Close Panel"]\').click()');
-  await waitFor('the panel to hide', async () => !(await panelVisible()));
+  await signInAndHide(program, 'paste-back@example.com');
 });
 
 after(async () => {
