@@ -1,6 +1,6 @@
 // The Linux program: the shell with the GTK 3 + WebKitGTK backend, the updater that replaces
-// this file in place and speaks to the release host from a child process, paste back and the selection fill on X11,
-// and the automation hooks of the system tests.
+// this file in place and speaks to the release host from a child process, paste back and the
+// selection fill on X11, and the automation hooks of the system tests.
 #include "app.h"
 #include "platform/paste_back.h"
 #include "platform/selection_read.h"

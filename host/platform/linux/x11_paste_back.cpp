@@ -102,7 +102,8 @@ struct X11PasteBack::Run {
 
   void modifiers_released(bool released) {
     if (!released) return finish(std::unexpected(std::string(kKeysHeldText)));
-    if (!owner.windows_.viewable(target)) return finish(std::unexpected(std::string(kTargetGoneText)));
+    if (!owner.windows_.viewable(target))
+      return finish(std::unexpected(std::string(kTargetGoneText)));
     owner.windows_.activate(target);
     poll.until([this] { return owner.windows_.focused(target); }, kPollEvery, kFocusLimit,
                [this](bool has_focus) { focus_given(has_focus); });
