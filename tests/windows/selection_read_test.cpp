@@ -1,12 +1,13 @@
 // The selection fill on a real Win32 API (wine in CI), driven directly: a second process of this
-// test holds the user's window (an edit control with or without a selection, or a window that
-// ignores keys), this process plays the program at the shortcut's press. Checked: the text read,
+// test holds the user's window (an edit control with or without a selection, a window that
+// ignores keys, or a terminal's frame), this process plays the program at the shortcut's press. Checked: the text read,
 // the user's clipboard afterwards, the keys that went out and when, that the program's own Ctrl+C
 // shortcut neither reacted nor ate them, and that Replace then puts the rewrite in place of
 // exactly the selected words.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,20 +26,24 @@
 namespace {
 
 constexpr wchar_t kTargetClass[] = L"SelectionTarget";
+// A terminal program's frame, which must get no copy keys.
+constexpr wchar_t kTerminalClass[] = L"mintty";
 constexpr char kOriginal[] = "the words the user selected";
 constexpr int kSelectedFrom = 4, kSelectedTo = 18;  // "words the user"
 constexpr char kRewrite[] = "plain wörds 👋";
 
 // --- The user's window: runs in the second process. ---
 
-// `edit`: none (a window that ignores keys), "selected" or "unselected".
+// `edit`: none (a window that ignores keys), "selected", "unselected", or "terminal" (selected,
+// in a terminal's frame).
 int run_target(const std::string& edit_kind) {
-  HWND frame = make_window(kTargetClass, target_frame, WS_OVERLAPPEDWINDOW);
+  HWND frame = make_window(edit_kind == "terminal" ? kTerminalClass : kTargetClass, target_frame,
+                           WS_OVERLAPPEDWINDOW);
   if (!edit_kind.empty()) {
     HWND edit = CreateWindowExW(0, L"EDIT", lucidra::platform::to_wide(kOriginal).c_str(),
                                 WS_CHILD | WS_VISIBLE, 0, 0, 280, 30, frame, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
-    const bool selected = edit_kind == "selected";
+    const bool selected = edit_kind == "selected" || edit_kind == "terminal";
     SendMessageW(edit, EM_SETSEL, selected ? kSelectedFrom : 0, selected ? kSelectedTo : 0);
   }
   ShowWindow(frame, SW_SHOW);
@@ -75,20 +80,48 @@ struct Case {
   const char* name;
   const char* target;  // run_target's kind
   std::optional<std::string> clipboard_before;
-  bool keys_held;  // the user still holds the shortcut's Ctrl+Shift at the read
+  bool own_format;  // the user's clipboard also holds a program's own format
+  bool keys_held;   // the user still holds the shortcut's Ctrl+Shift at the read
   std::optional<std::string> selection;
   bool keys_sent;
 };
 
 const Case kCases[] = {
-    {"a selection", "selected", kHad, false, "words the user", true},
-    {"a selection, the shortcut's keys let go only later", "selected", kHad, true,
+    {"a selection", "selected", kHad, false, false, "words the user", true},
+    {"a selection, the shortcut's keys let go only later", "selected", kHad, false, true,
      "words the user", true},
-    {"a selection, no text on the clipboard before", "selected", std::nullopt, false,
+    {"a selection, no text on the clipboard before", "selected", std::nullopt, false, false,
      "words the user", true},
-    {"nothing selected", "unselected", kHad, false, std::nullopt, true},
-    {"a target that never answers", "", kHad, false, std::nullopt, true},
+    {"a selection, a program's own format on the clipboard too", "selected", kHad, true, false,
+     "words the user", true},
+    {"nothing selected", "unselected", kHad, false, false, std::nullopt, true},
+    {"a target that never answers", "", kHad, false, false, std::nullopt, true},
+    {"a terminal", "terminal", kHad, false, false, std::nullopt, false},
 };
+
+// A format of another program's own, with bytes that are no text.
+const UINT kOwnFormat = RegisterClipboardFormatW(L"LucidraTestOwnFormat");
+const std::string kOwnBytes("\x01\x00\xfe", 3);
+
+void add_own_format(HWND owner) {
+  if (!OpenClipboard(owner)) return;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, kOwnBytes.size());
+  std::memcpy(GlobalLock(block), kOwnBytes.data(), kOwnBytes.size());
+  GlobalUnlock(block);
+  SetClipboardData(kOwnFormat, block);
+  CloseClipboard();
+}
+
+std::optional<std::string> own_format_now(HWND owner) {
+  if (!OpenClipboard(owner)) return std::nullopt;
+  std::optional<std::string> bytes;
+  if (HANDLE data = GetClipboardData(kOwnFormat)) {
+    bytes.emplace(static_cast<const char*>(GlobalLock(data)), kOwnBytes.size());
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return bytes;
+}
 
 std::optional<std::string> clipboard_now(HWND owner) {
   auto text = lucidra::platform::read_clipboard_text(owner);
@@ -104,7 +137,10 @@ void run_case(const Case& c, lucidra::platform::SelectionRead& selection,
     EmptyClipboard();
     CloseClipboard();
   }
-  auto target = start_target(kTargetClass, L" " + lucidra::platform::to_wide(c.target));
+  if (c.own_format) add_own_format(panel);
+  const bool terminal = std::string(c.target) == "terminal";
+  auto target = start_target(terminal ? kTerminalClass : kTargetClass,
+                             L" " + lucidra::platform::to_wide(c.target));
   check(target.has_value(), "the target window comes to the foreground");
   if (!target) return;
   HWND edit = GetWindow(target->window, GW_CHILD);
@@ -128,12 +164,14 @@ void run_case(const Case& c, lucidra::platform::SelectionRead& selection,
     check(**outcome == c.selection, "the text read", (**outcome).value_or("nothing"));
   check(clipboard_now(panel) == c.clipboard_before, "the user's clipboard afterwards",
         clipboard_now(panel).value_or("nothing"));
+  if (c.own_format)
+    check(own_format_now(panel) == kOwnBytes, "the program's own format is back too");
   check(joined(keys_seen) == (c.keys_sent ? kCtrlC : ""), "the keys that went out",
         joined(keys_seen));
   check(!modifier_down_with_copy, "no user modifier was down with the copy keys");
 
   // Replace after the fill: the panel comes and goes, the selection is still in the edit.
-  if (c.selection && edit) {
+  if (c.selection && edit && !terminal) {
     paste_back.remember_target();
     ShowWindow(panel, SW_SHOW);
     SetForegroundWindow(panel);

@@ -1,14 +1,19 @@
 // The selection fill on Windows: once the user has let go of the shortcut's modifiers, Ctrl+C
 // goes to the window the user is in, as virtual-key codes like the paste keys. The target's copy
-// changes the clipboard's sequence number; its text is taken and the user's clipboard text put
-// back. Without a change within the wait, nothing was selected there and nothing was touched.
+// changes the clipboard's sequence number; its text is taken and the user's clipboard, saved
+// whole before, put back. Without a change within the wait, nothing was selected there and
+// nothing was touched. Terminals get no keys: to them Ctrl+C without a selection stops the
+// program that runs there.
 #include "platform/selection_read.h"
 
 #include <windows.h>
 
+#include <string_view>
+
 #include "platform/windows/clipboard_text.h"
 #include "platform/windows/message_window.h"
 #include "platform/windows/poll.h"
+#include "platform/windows/target_window/saved_clipboard.h"
 #include "platform/windows/target_window/sent_keys.h"
 #include "platform/windows/target_window/target_window.h"
 
@@ -23,6 +28,20 @@ constexpr auto kModifiersLimit = 2s;
 // A program that copies its selection does so within this; the panel must not wait longer.
 constexpr auto kCopyLimit = 400ms;
 constexpr Hotkey kCopyKeys{kModControl, 'C'};
+
+// The console, the Windows terminal and common terminal programs, by their frame's class.
+constexpr std::wstring_view kTerminalClasses[] = {
+    L"ConsoleWindowClass", L"CASCADIA_HOSTING_WINDOW_CLASS", L"mintty", L"PuTTY",
+    L"VirtualConsoleClass"};
+
+bool terminal(HWND window) {
+  wchar_t name[64] = {};
+  const int length = GetClassNameW(window, name, 64);
+  const std::wstring_view found(name, static_cast<std::size_t>(length));
+  for (auto terminal_class : kTerminalClasses)
+    if (found == terminal_class) return true;
+  return false;
+}
 
 using Outcome = std::expected<std::optional<std::string>, std::string>;
 
@@ -44,7 +63,7 @@ class Win32SelectionRead final : public SelectionRead {
   void read(Done done) override {
     if (done_) return done(std::unexpected(std::string("a selection read is already under way")));
     const HWND target = find_target_window();
-    if (!target || GetForegroundWindow() != target) return done(std::nullopt);
+    if (!target || GetForegroundWindow() != target || terminal(target)) return done(std::nullopt);
     done_ = std::move(done);
     poll_->until([] { return !modifier_held(); }, kPollEvery, kModifiersLimit,
                  [this, target](bool released) {
@@ -56,10 +75,10 @@ class Win32SelectionRead final : public SelectionRead {
  private:
   Win32SelectionRead() = default;
 
-  // Sends the copy keys with the user's clipboard text saved; the program's own shortcuts stay
-  // aside until the copy came or the wait ended.
+  // Sends the copy keys with the user's clipboard saved; the program's own shortcuts stay aside
+  // until the copy came or the wait ended.
   void copy() {
-    auto saved = read_clipboard_text(window_->handle());
+    auto saved = SavedClipboard::save(window_->handle());
     if (!saved) return finish(std::unexpected(saved.error()));
     saved_ = std::move(*saved);
     const DWORD before = GetClipboardSequenceNumber();
@@ -70,20 +89,11 @@ class Win32SelectionRead final : public SelectionRead {
                  kCopyLimit, [this](bool copied) {
                    if (!copied) return finish(std::nullopt);
                    auto selection = read_clipboard_text(window_->handle());
-                   auto restored = give_back();
+                   auto restored = saved_->restore(window_->handle());
                    if (!selection) return finish(std::unexpected(selection.error()));
                    if (!restored) return finish(std::unexpected(restored.error()));
                    finish(*selection && !(*selection)->empty() ? *selection : std::nullopt);
                  });
-  }
-
-  // The user's text back on the clipboard; a clipboard that held no text is left empty again.
-  std::expected<void, std::string> give_back() {
-    if (saved_) return write_clipboard_text(window_->handle(), *saved_);
-    OpenClipboardScope clipboard(window_->handle());
-    if (!clipboard.open()) return std::unexpected(clipboard_busy_text());
-    EmptyClipboard();
-    return {};
   }
 
   void finish(Outcome outcome) {
@@ -100,7 +110,7 @@ class Win32SelectionRead final : public SelectionRead {
   std::unique_ptr<MessageWindow> window_;
   std::unique_ptr<Poll> poll_;
   Done done_;
-  std::optional<std::string> saved_;
+  std::optional<SavedClipboard> saved_;
   std::optional<SentChord> keys_;
 };
 
