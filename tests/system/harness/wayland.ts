@@ -117,8 +117,8 @@ export class StandInPortal {
 const clipboardClient = path.join(here, '../wayland/clipboard_client.py');
 
 // Puts `text` on the Wayland clipboard as another program would, which owns it until `release`.
-export async function copyInAnotherProgram(session: WaylandSession, text: string, selected?: string): Promise<{ release: () => Promise<void> }> {
-  const owner = start('/usr/bin/python3', [clipboardClient, 'copy', text, ...(selected === undefined ? [] : [selected])], { env: { ...session.env, NO_AT_BRIDGE: '1' } });
+export async function copyInAnotherProgram(session: WaylandSession, text: string): Promise<{ release: () => Promise<void> }> {
+  const owner = start('/usr/bin/python3', [clipboardClient, 'copy', text], { env: { ...session.env, NO_AT_BRIDGE: '1' } });
   await waitFor('the other program to own the clipboard', async () => {
     if (owner.child.exitCode !== null) throw new Error(`the clipboard owner exited: ${owner.output()}`);
     return owner.output().includes('owned');

@@ -1,8 +1,7 @@
 #!/usr/bin/python3
 """Another Wayland program using the clipboard. A Wayland desktop serves the clipboard only to
 the window with the keyboard, so its window takes the focus first; then "copy TEXT" puts TEXT on
-the clipboard and keeps serving it until stopped, and "paste" prints what the clipboard holds.
-"copy TEXT SELECTED" also leaves SELECTED selected in its entry, for the primary selection."""
+the clipboard and keeps serving it until stopped, and "paste" prints what the clipboard holds."""
 import json
 import sys
 
@@ -13,8 +12,7 @@ gi.require_version('Gdk', '3.0')
 from gi.repository import Gdk, Gtk  # noqa: E402
 
 window = Gtk.Window(title='Other program')
-entry = Gtk.Entry()
-window.add(entry)
+window.add(Gtk.Entry())
 window.set_default_size(300, 80)
 clipboard = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD)
 
@@ -22,9 +20,6 @@ clipboard = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD)
 def focused(*_):
     if sys.argv[1] == 'copy':
         clipboard.set_text(sys.argv[2], -1)
-        if len(sys.argv) > 3:
-            entry.set_text(sys.argv[3])
-            entry.select_region(0, -1)
         print('owned', flush=True)
     else:
         print(json.dumps({'pasted': clipboard.wait_for_text()}), flush=True)

@@ -89,8 +89,6 @@ describe('with the GlobalShortcuts portal', () => {
     assert.deepEqual(await settingsTrigger(), { trigger: 'Super+L', problem: null });
   });
 
-  // Weston 10 offers no primary selection to any client: words selected in another program leave
-  // the clipboard fill, and the panel says so.
   test('an activation shows the panel, which takes the focus and fills itself from the clipboard; the next one hides it', async () => {
     await launch({});
     await toThePanel('portal-press@example.com');
@@ -98,13 +96,14 @@ describe('with the GlobalShortcuts portal', () => {
     await page('document.querySelector(\'button[aria-label="Close Panel"]\').click()');
     await waitFor('the panel to hide', async () => !(await visible()));
 
-    const other = await copyInAnotherProgram(session, COPIED, 'words selected there');
+    const other = await copyInAnotherProgram(session, COPIED);
     try {
       await portal!.press(SHORTCUT_ID);
       await waitFor('the panel to show', visible);
       await waitFor('the focus and the copied text in the text box', () =>
         page<boolean>('return document.hasFocus() && document.querySelector("textarea").value === arguments[0]', COPIED),
       );
+      // Weston 10 offers no client a primary selection: the shortcut's panel says it used the clipboard.
       assert.equal(await page<string | null>('return document.querySelector(".fill-source")?.textContent ?? null'), 'From the clipboard');
 
       await portal!.press(SHORTCUT_ID);
