@@ -1,7 +1,7 @@
 // One press of the shortcut Ctrl+Shift+A through XTest, timed against the wall clock so that
 // another process (the page) can be compared with it: prints the moment the key reached the X
-// server and the moment a top-level window of the given name was mapped, in milliseconds since
-// the epoch, on one line.
+// server and the moment a top-level window of the given name (or the window manager's frame
+// holding it) was mapped, in milliseconds since the epoch, on one line.
 //   bench_press_shortcut WINDOW_NAME
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -19,6 +19,18 @@ double epoch_ms() {
   return std::chrono::duration<double, std::milli>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
+}
+
+// The window itself, or under a window manager the frame that holds it.
+bool holds_named(Display* display, Window window, const char* name) {
+  if (window_named(display, window, name)) return true;
+  Window root = None, parent = None, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return false;
+  bool found = false;
+  for (unsigned i = 0; i < count && !found; ++i) found = holds_named(display, children[i], name);
+  if (children) XFree(children);
+  return found;
 }
 
 }  // namespace
@@ -47,7 +59,7 @@ int main(int argc, char** argv) {
     while (XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type == MapNotify && window_named(display, event.xmap.window, argv[1])) {
+      if (event.type == MapNotify && holds_named(display, event.xmap.window, argv[1])) {
         std::printf("%.3f %.3f\n", pressed, epoch_ms());
         XCloseDisplay(display);
         return 0;

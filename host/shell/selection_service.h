@@ -1,6 +1,7 @@
-// The selection fill for the panel: `selection.read_text` answers the text selected in the window
-// the user is in, or null when nothing is selected there. The page asks before it shows the
-// panel from the shortcut.
+// The selection fill for the panel: `selection.read_text` ({ moment: "before_show" | "shown" })
+// answers the text selected in the window the user was in, or null when nothing is selected
+// there. The page asks at both moments when the shortcut shows the panel; the desktop's read
+// answers at the one it needs (see platform::SelectionRead::Moment), the other gets null.
 #pragma once
 
 #include <functional>

@@ -141,11 +141,12 @@ export const hostClipboard = {
 };
 
 /**
- * The text selected in the window the user is in now, without a trace on the clipboard; null
- * when nothing is selected there or the selection is not text.
+ * The text selected in the window the user was in when the shortcut showed the panel, without a
+ * trace on the clipboard; null when nothing is selected there, the selection is not text, or the
+ * desktop reads it at the other moment ("before_show": the panel not shown yet; "shown").
  */
 export const hostSelection = {
-  readText: () => invoke<string | null>('selection.read_text'),
+  readText: (moment: 'before_show' | 'shown') => invoke<string | null>('selection.read_text', { moment }),
 };
 
 /** Sends an event to the page of another window. */

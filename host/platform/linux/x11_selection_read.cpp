@@ -1,6 +1,7 @@
 // The selection fill on X11: the PRIMARY selection, read only when its owner is the program of
-// the window the user is in. A selection left standing in some other program is old, not what
-// the user means now. No key is sent and the clipboard is not touched.
+// the window the user was in when the panel was called. A selection left standing in some other
+// program is old, not what the user means now. No key is sent and the clipboard is not touched,
+// so the read runs while the panel is being shown.
 #include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -40,9 +41,12 @@ class X11SelectionRead final : public SelectionRead {
  public:
   explicit X11SelectionRead(GdkDisplay* display) : windows_(display) {}
 
+  Moment moment() const override { return Moment::once_shown; }
+  void remember_target() override { target_ = windows_.find(); }
+
   void read(Done done) override {
     Display* display = windows_.display();
-    const Window target = windows_.find();
+    const Window target = target_;
     const Window owner = XGetSelectionOwner(display, XA_PRIMARY);
     if (target == None || owner == None) return done(std::nullopt);
     const auto owner_client = x11::client_of(display, owner);
@@ -72,6 +76,7 @@ class X11SelectionRead final : public SelectionRead {
 
  private:
   x11::TargetWindow windows_;
+  Window target_ = None;
 };
 
 }  // namespace

@@ -2,13 +2,13 @@ import { useEffect } from 'preact/hooks';
 import { currentWindow, emitTo, hostSettings, listen, openChannel, shortcuts, type ShortcutEvent } from '../bridge';
 import { GLOBAL_SHORTCUT } from '../buildSettings';
 import { messageOf } from '../errorText';
-import { dropPendingSelection, readSelectionForShortcut } from '../selection/pendingSelection';
+import { dropPendingSelection, readSelectionBeforeShow } from '../selection/pendingSelection';
 import { CHANGE_EVENT, CHANGED_EVENT, shortcutStore, type ChangeAnswer } from '../shortcut/currentShortcut';
 import { shortcutStatus } from '../stores/shortcutStatus';
 
 /**
- * Shows and focuses the window when it is hidden, with the user's selection read first for the
- * panel's fill; hides it when it is visible.
+ * Shows and focuses the window when it is hidden, with the user's selection read first where the
+ * desktop needs that; hides it when it is visible.
  */
 async function toggleWindow(): Promise<void> {
   try {
@@ -16,7 +16,7 @@ async function toggleWindow(): Promise<void> {
       dropPendingSelection();
       await currentWindow.hide();
     } else {
-      await readSelectionForShortcut();
+      await readSelectionBeforeShow();
       await currentWindow.show();
       await currentWindow.setFocus();
     }

@@ -60,6 +60,10 @@ class Win32SelectionRead final : public SelectionRead {
     return read;
   }
 
+  // The copy keys must reach the user's window while it still has the keyboard.
+  Moment moment() const override { return Moment::before_show; }
+  void remember_target() override {}
+
   void read(Done done) override {
     if (done_) return done(std::unexpected(std::string("a selection read is already under way")));
     const HWND target = find_target_window();

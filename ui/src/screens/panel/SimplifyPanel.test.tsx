@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createServiceClient } from '../../api/service';
 import { installBridge } from '../../bridge';
-import { readSelectionForShortcut } from '../../selection/pendingSelection';
+import { readSelectionBeforeShow } from '../../selection/pendingSelection';
 import { writeUseSelection } from '../../selection/selectionSetting';
 import { createPersonaCaches } from '../../personas/personaCache';
 import { createAppearanceStore } from '../../stores/appearanceStore';
@@ -15,7 +15,8 @@ import { SimplifyPanel } from './SimplifyPanel';
 const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 const TEXT = 'The committee will convene to deliberate.';
 
-// A service whose simplify answers the test releases one by one; `answers` overrides the host's.
+// A service whose simplify answers the test releases one by one; `answers` overrides the host's,
+// an answer given as a function is called with the call's arguments.
 function start(answers: Record<string, unknown> = {}) {
   installBridge();
   const hostCalls: Array<{ cmd: string; args: Record<string, unknown> }> = [];
@@ -24,7 +25,9 @@ function start(answers: Record<string, unknown> = {}) {
       lucidra: {
         postMessage: async ({ cmd, args }) => {
           hostCalls.push({ cmd, args });
-          if (cmd in answers) return answers[cmd];
+          const answer = answers[cmd];
+          if (typeof answer === 'function') return answer(args);
+          if (cmd in answers) return answer;
           if (cmd === 'clipboard.read_text') return TEXT;
           return null;
         },
@@ -134,7 +137,7 @@ describe('Fill', () => {
   const box = () => screen.getByRole('textbox') as HTMLTextAreaElement;
   // The shortcut reads the selection, then the window gains the focus.
   const shortcutShow = async () => {
-    await act(() => readSelectionForShortcut());
+    await act(() => readSelectionBeforeShow());
     await act(() => window.__lucidra!.receive({ event: 'window-focus', payload: { focused: true } }));
     await settle();
   };
@@ -156,6 +159,24 @@ describe('Fill', () => {
     await settle();
     expect(box().value).toBe(TEXT);
     expect(source()).toBe('From the clipboard');
+  });
+
+  it.each([
+    ['before the show', 'before_show'],
+    ['once shown', 'shown'],
+  ])('a desktop that reads the selection %s fills from it', async (_, moment) => {
+    start({ 'selection.read_text': (args: { moment: string }) => (args.moment === moment ? SELECTED : null) });
+    await shortcutShow();
+    expect(box().value).toBe(SELECTED);
+    expect(source()).toBe('From your selection');
+  });
+
+  it('a show that was not the shortcut\'s fills from the clipboard without asking for the selection', async () => {
+    const { hostCalls } = start({ 'selection.read_text': SELECTED });
+    await act(() => window.__lucidra!.receive({ event: 'window-focus', payload: { focused: true } }));
+    await settle();
+    expect(hostCalls.map((call) => call.cmd)).not.toContain('selection.read_text');
+    expect(box().value).toBe(TEXT);
   });
 
   it('a failed selection read fills from the clipboard', async () => {

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { WindowFocus } from '../../bridge';
 import { readClipboardText } from '../../clipboard';
-import { takePendingSelection } from '../../selection/pendingSelection';
+import { takeShortcutSelection } from '../../selection/pendingSelection';
 import { readUseSelection } from '../../selection/selectionSetting';
 import { cutToLimit } from '../../text/inputLimit';
 import { useHostEvent } from '../useHostEvent';
@@ -19,7 +19,8 @@ export function useTextFill(setInputText: (text: string) => void): { source: Fil
   const shown = useRef(true);
   const [source, setSource] = useState<FillSource>(null);
   const fill = async () => {
-    const selection = takePendingSelection();
+    const selection = await takeShortcutSelection();
+    if (!shown.current) return;
     if (selection !== null) {
       setInputText(cutToLimit(selection));
       setSource('selection');
