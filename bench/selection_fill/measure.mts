@@ -5,22 +5,17 @@
 //   node --import tsx measure.mts PRESS_EXE ROUNDS   (in session.sh, on a private network)
 import { execFileSync } from 'node:child_process';
 import os from 'node:os';
-import { start as startService } from '../../devservice/src/server.ts';
-import { startDisplay } from '../../tests/system/harness/display.ts';
-import { EntryWindow, startWindowManager } from '../../tests/system/harness/otherProgram.ts';
+import { EntryWindow } from '../../tests/system/harness/otherProgram.ts';
 import { waitFor } from '../../tests/system/harness/processes.ts';
-import { Program } from '../../tests/system/harness/program.ts';
-import { signInAndHide } from '../../tests/system/harness/signedIn.ts';
+import { startSignedInDesk } from '../../tests/system/harness/signedIn.ts';
 
 const [pressExe, roundsArg] = process.argv.slice(2);
 const rounds = Number(roundsArg ?? 20);
 const ON_CLIPBOARD = 'The text on the clipboard for the clipboard fill.';
 const SELECTED = 'the selected words';
 
-const display = await startDisplay();
-const wm = await startWindowManager(display);
-const service = await startService({ apiPort: 8787, releasePort: 8788 });
-const program = await Program.launch(display);
+const desk = await startSignedInDesk('bench@example.com');
+const { display, program } = desk;
 const page = <T>(script: string, ...args: unknown[]) => program.driver.execute<T>(script, ...args);
 const panelVisible = async () => (await program.x.windowsNamed('Lucidra')).length > 0;
 const hide = async () => {
@@ -47,7 +42,6 @@ const watchFill = (wanted: string) =>
 const entry = await EntryWindow.open(display, 'Bench Entry', `We read ${SELECTED} here.`);
 const figures = { clipboard: { mapped: [] as number[], filled: [] as number[] }, selection: { mapped: [] as number[], filled: [] as number[] } };
 try {
-  await signInAndHide(program, 'bench@example.com');
   await new Promise((r) => setTimeout(r, 3000));
   const loadBefore = os.loadavg().map((x) => x.toFixed(2)).join(' ');
 
@@ -82,8 +76,5 @@ try {
   console.log(`  load average before ${loadBefore}, after ${os.loadavg().map((x) => x.toFixed(2)).join(' ')}`);
 } finally {
   await entry.close();
-  await program.stop();
-  await service.stop();
-  await wm.close();
-  await display.close();
+  await desk.close();
 }

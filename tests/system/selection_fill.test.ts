@@ -4,33 +4,25 @@
 // or the setting turned off, leaves the clipboard fill.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, test } from 'node:test';
-import { start as startService } from '../../devservice/src/server.ts';
-import { startDisplay, type Display } from './harness/display.ts';
-import { EntryWindow, startWindowManager } from './harness/otherProgram.ts';
+import type { Display } from './harness/display.ts';
+import { EntryWindow } from './harness/otherProgram.ts';
 import { waitFor } from './harness/processes.ts';
-import { Program } from './harness/program.ts';
-import { signInAndHide } from './harness/signedIn.ts';
+import type { Program } from './harness/program.ts';
+import { startSignedInDesk, type Desk } from './harness/signedIn.ts';
 
 const ON_CLIPBOARD = 'Text the user copied earlier, left alone on the clipboard.';
 
 let display: Display;
-let service: Awaited<ReturnType<typeof startService>>;
-let wm: Awaited<ReturnType<typeof startWindowManager>>;
 let program: Program;
+let desk: Desk;
 
 before(async () => {
-  display = await startDisplay();
-  wm = await startWindowManager(display);
-  service = await startService({ apiPort: 8787, releasePort: 8788 });
-  program = await Program.launch(display);
-  await signInAndHide(program, 'selection-fill@example.com');
+  desk = await startSignedInDesk('selection-fill@example.com');
+  ({ display, program } = desk);
 });
 
 after(async () => {
-  await program?.stop();
-  await service?.stop();
-  await wm?.close();
-  await display?.close();
+  await desk?.close();
 });
 
 beforeEach(async () => {
