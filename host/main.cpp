@@ -1,11 +1,13 @@
 // The Linux program: the shell with the GTK 3 + WebKitGTK backend, the updater that replaces
-// this file in place and speaks to the release host from a child process, paste back on X11,
-// and the automation hooks of the system tests.
+// this file in place and speaks to the release host from a child process, paste back and the
+// selection fill on X11, and the automation hooks of the system tests.
 #include "app.h"
 #include "platform/paste_back.h"
+#include "platform/selection_read.h"
 #include "shell/gtk/automation.h"
 #include "shell/gtk/gtk_backend.h"
 #include "shell/paste_back_service.h"
+#include "shell/selection_service.h"
 #include "updater/http_fetch_child.h"
 #include "updater/own_file_installer.h"
 
@@ -22,6 +24,8 @@ int main(int argc, char** argv) {
     return updater::fetch_in_child(request);
   };
   extras.services.push_back(std::make_unique<shell::PasteBackService>(platform::make_paste_back));
+  extras.services.push_back(
+      std::make_unique<shell::SelectionService>(platform::make_selection_read));
   extras.install = shell::gtk::install_automation_hooks;
   run([](const manifest::AppContext&) { return std::make_unique<shell::gtk::GtkBackend>(); },
       std::move(extras));

@@ -8,8 +8,10 @@
 
 #include "app.h"
 #include "platform/paste_back.h"
+#include "platform/selection_read.h"
 #include "platform/windows/os_text.h"
 #include "shell/paste_back_service.h"
+#include "shell/selection_service.h"
 #include "shell/win32/webview2_runtime.h"
 #include "shell/win32/win32_backend.h"
 #include "updater/windows_install.h"
@@ -45,5 +47,7 @@ int main() {
   extras.install_update = lucidra::updater::start_windows_installer();
   extras.services.push_back(
       std::make_unique<lucidra::shell::PasteBackService>(lucidra::platform::make_paste_back));
+  extras.services.push_back(
+      std::make_unique<lucidra::shell::SelectionService>(lucidra::platform::make_selection_read));
   lucidra::run(lucidra::make_backend, std::move(extras));
 }

@@ -35,6 +35,7 @@ set(LUCIDRA_SHELL_SOURCES
   ${_sources_dir}/shell/paste_back_service.cpp
   ${_sources_dir}/shell/process_service.cpp
   ${_sources_dir}/shell/reload_budget.cpp
+  ${_sources_dir}/shell/selection_service.cpp
   ${_sources_dir}/shell/settings_window.cpp
   ${_sources_dir}/shell/shell.cpp
   ${_sources_dir}/shell/shortcut_service.cpp

@@ -14,17 +14,11 @@
 #include <optional>
 #include <thread>
 
+#include "../x11_window_name.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool named(Display* display, Window window, const char* name) {
-  char* title = nullptr;
-  if (!XFetchName(display, window, &title) || !title) return false;
-  const bool same = std::strcmp(title, name) == 0;
-  XFree(title);
-  return same;
-}
 
 // Waits for a MapNotify (or UnmapNotify) of a top-level window with the given name.
 std::optional<Clock::time_point> wait_for(Display* display, int type, const char* name) {
@@ -36,7 +30,7 @@ std::optional<Clock::time_point> wait_for(Display* display, int type, const char
       const auto at = Clock::now();
       if (event.type != type) continue;
       const Window window = type == MapNotify ? event.xmap.window : event.xunmap.window;
-      if (named(display, window, name)) return at;
+      if (window_named(display, window, name)) return at;
     }
     pollfd fd{ConnectionNumber(display), POLLIN, 0};
     poll(&fd, 1, 50);

@@ -44,9 +44,10 @@ constexpr std::array<Grant, 1> kSettingsOnly{{{kSettingsWindow, kNoWebviews}}};
 // - event.listen and event.unlisten, for the event "shortcut-changed" alone, and
 //   event.emit_to, for the event "shortcut-change" alone: the shortcut choice;
 // - autostart.is_enabled and autostart.set, which it alone holds: the autostart choice.
-// paste_back.replace (the panel's paste back) and the autostart operations are the program's
-// own additions to the facilities' operations.
-constexpr std::array<Entry, 26> kTable{{
+// paste_back.replace (the panel's paste back), selection.read_text (the panel's fill from the
+// selected text) and the autostart operations are the program's own additions to the
+// facilities' operations.
+constexpr std::array<Entry, 27> kTable{{
     {"window.show", kMainOnly},
     {"window.hide", kMainAndSettings},
     {"window.set_focus", kMainOnly},
@@ -61,6 +62,7 @@ constexpr std::array<Entry, 26> kTable{{
     {"clipboard.read_text", kMainOnly},
     {"clipboard.write_text", kMainOnly},
     {"paste_back.replace", kMainOnly},
+    {"selection.read_text", kMainOnly},
     {"shortcut.register", kMainOnly},
     {"shortcut.unregister", kMainOnly},
     {"opener.open_url", kMainOnly},

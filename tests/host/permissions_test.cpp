@@ -16,7 +16,7 @@ constexpr const char* kOperations[] = {
     "opener.open_url",      "updater.check",        "updater.download_and_install",
     "process.restart",      "deep_link.get_current", "app.name",
     "app.version",          "app.identifier",        "autostart.is_enabled",
-    "autostart.set",        "paste_back.replace",
+    "autostart.set",        "paste_back.replace",   "selection.read_text",
 };
 
 bool main_may(std::string_view operation) { return !operation.starts_with("autostart."); }

@@ -4,38 +4,25 @@
 // entry's window gone, where nothing is typed anywhere and the panel says why.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { start as startService } from '../../devservice/src/server.ts';
-import { startDisplay, type Display } from './harness/display.ts';
-import { EntryWindow, startWindowManager } from './harness/otherProgram.ts';
+import type { Display } from './harness/display.ts';
+import { EntryWindow } from './harness/otherProgram.ts';
 import { run, waitFor } from './harness/processes.ts';
-import { Program } from './harness/program.ts';
-import { signInToken } from './harness/service.ts';
+import type { Program } from './harness/program.ts';
+import { startSignedInDesk, type Desk } from './harness/signedIn.ts';
 
 const GONE = 'The window you copied from is gone. The rewrite is on the clipboard: paste it yourself.';
 
 let display: Display;
-let service: Awaited<ReturnType<typeof startService>>;
-let wm: Awaited<ReturnType<typeof startWindowManager>>;
 let program: Program;
+let desk: Desk;
 
 before(async () => {
-  display = await startDisplay();
-  wm = await startWindowManager(display);
-  service = await startService({ apiPort: 8787, releasePort: 8788 });
-  program = await Program.launch(display);
-  await program.driver.click('button.button.primary'); // "Open Lucidra Now"
-  const token = await signInToken('paste-back@example.com');
-  await program.call('event.emit', { event: 'deep-link-auth', payload: `lucidra://auth/callback?token=${token}` });
-  await waitFor('the persona list', () => page<boolean>('return document.querySelectorAll("#persona option").length > 1 && !document.querySelector("#persona").disabled'));
-  await page('document.querySelector(\'button[aria-label="Close Panel"]\').click()');
-  await waitFor('the panel to hide', async () => !(await panelVisible()));
+  desk = await startSignedInDesk('paste-back@example.com');
+  ({ display, program } = desk);
 });
 
 after(async () => {
-  await program?.stop();
-  await service?.stop();
-  await wm?.close();
-  await display?.close();
+  await desk?.close();
 });
 
 const page = <T>(script: string, ...args: unknown[]) => program.driver.execute<T>(script, ...args);

@@ -15,25 +15,17 @@
 #include "platform/shortcut_grabber.h"
 #include "platform/windows/clipboard_text.h"
 #include "platform/windows/os_text.h"
-#include "platform/windows/sent_keys.h"
+#include "platform/windows/target_window/sent_keys.h"
+#include "target_process.h"
 #include "wine_check.h"
 #include "wine_input.h"
 
 namespace {
 
-using lucidra::platform::to_utf8;
-
 constexpr wchar_t kTargetClass[] = L"PasteTarget";
 constexpr char kOriginal[] = "the words the user selected";
 constexpr char kRewrite[] = "the rewrite, grüße 👋";
 constexpr char kMarksSeen[] = "marks seen";
-
-std::string window_text(HWND window) {
-  wchar_t text[256] = {};
-  SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 2000,
-                      nullptr);
-  return to_utf8(text);
-}
 
 // --- The target: runs in the second process. ---
 
@@ -54,15 +46,6 @@ LRESULT CALLBACK target_edit(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
   return CallWindowProcW(edit_procedure, hwnd, message, wparam, lparam);
 }
 
-LRESULT CALLBACK target_frame(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_SETFOCUS) {
-    if (HWND edit = GetWindow(hwnd, GW_CHILD)) SetFocus(edit);
-    return 0;
-  }
-  if (message == WM_DESTROY) PostQuitMessage(0);
-  return DefWindowProcW(hwnd, message, wparam, lparam);
-}
-
 int run_target(bool with_edit) {
   HWND frame = make_window(kTargetClass, target_frame, WS_OVERLAPPEDWINDOW);
   if (with_edit) {
@@ -75,46 +58,10 @@ int run_target(bool with_edit) {
   }
   ShowWindow(frame, SW_SHOW);
   SetForegroundWindow(frame);
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return 0;
+  return run_target_messages();
 }
 
 // --- The test: this process. ---
-
-struct Target {
-  PROCESS_INFORMATION process{};
-  HWND window = nullptr;
-};
-
-std::optional<Target> start_target(bool with_edit) {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring line = L"\"" + std::wstring(path) + L"\" target" + (with_edit ? L" edit" : L"");
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  Target target;
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &target.process))
-    return std::nullopt;
-  pump_until([&] {
-    target.window = FindWindowW(kTargetClass, nullptr);
-    return target.window && GetForegroundWindow() == target.window;
-  });
-  if (!target.window) return std::nullopt;
-  return target;
-}
-
-void stop_target(Target& target) {
-  PostMessageW(target.window, WM_CLOSE, 0, 0);
-  if (WaitForSingleObject(target.process.hProcess, 5000) != WAIT_OBJECT_0)
-    TerminateProcess(target.process.hProcess, 1);
-  CloseHandle(target.process.hThread);
-  CloseHandle(target.process.hProcess);
-}
 
 // Every key event that went through the system, as "v+" / "v-" with the virtual-key code in
 // hex, and whether each carried this program's tag.
@@ -131,12 +78,6 @@ LRESULT CALLBACK key_watch(int code, WPARAM wparam, LPARAM lparam) {
     untagged_key = untagged_key || key->dwExtraInfo != lucidra::platform::kSentKeysTag;
   }
   return CallNextHookEx(nullptr, code, wparam, lparam);
-}
-
-std::string joined(const std::vector<std::string>& parts) {
-  std::string text;
-  for (const auto& part : parts) text += (text.empty() ? "" : " ") + part;
-  return text;
 }
 
 // A clipboard manager that ignores the marks: it copies the clipboard's first new content.
@@ -200,7 +141,7 @@ void run_case(const Case& c, lucidra::platform::PasteBack& paste_back, HWND pane
     EmptyClipboard();
     CloseClipboard();
   }
-  auto target = start_target(c.target == Kind::edit);
+  auto target = start_target(kTargetClass, c.target == Kind::edit ? L" edit" : L"");
   check(target.has_value(), "the target window comes to the foreground");
   if (!target) return;
   HWND edit = GetWindow(target->window, GW_CHILD);

@@ -140,6 +140,15 @@ export const hostClipboard = {
   writeText: (text: string) => invoke<void>('clipboard.write_text', { text }),
 };
 
+/**
+ * The text selected in the window the user was in when the shortcut showed the panel, without a
+ * trace on the clipboard; null when nothing is selected there, the selection is not text, or the
+ * desktop reads it at the other moment ("before_show": the panel not shown yet; "shown").
+ */
+export const hostSelection = {
+  readText: (moment: 'before_show' | 'shown') => invoke<string | null>('selection.read_text', { moment }),
+};
+
 /** Sends an event to the page of another window. */
 export const emitTo = (target: string, event: string, payload: unknown) =>
   invoke<void>('event.emit_to', { target, event, payload });

@@ -1,7 +1,6 @@
 // Paste back on X11: the window noted when the panel was shown gets the focus back the way window
 // managers accept it, and Ctrl+V arrives through XTest by the current keymap's key codes.
 #include <X11/XKBlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -13,6 +12,7 @@
 
 #include "platform/linux/x11_clipboard_hold.h"
 #include "platform/linux/x11_poll.h"
+#include "platform/linux/x11_target_window.h"
 #include "platform/paste_back.h"
 
 namespace lucidra::platform {
@@ -27,78 +27,14 @@ constexpr auto kModifiersLimit = 10s;
 class X11PasteBack final : public PasteBack {
  public:
   explicit X11PasteBack(GdkDisplay* display)
-      : gdk_(display), display_(GDK_DISPLAY_XDISPLAY(display)), root_(DefaultRootWindow(display_)) {}
+      : gdk_(display), display_(GDK_DISPLAY_XDISPLAY(display)), windows_(display) {}
 
-  void remember_target() override {
-    const Window active = active_window();
-    // A window of this program (the settings window, the panel itself) is not a paste target.
-    target_ = active != None && !gdk_x11_window_lookup_for_display(gdk_, active) ? active : None;
-  }
+  void remember_target() override { target_ = windows_.find(); }
 
   void paste(const std::string& text, std::chrono::milliseconds time_limit, Done done) override;
 
  private:
   struct Run;
-
-  // The window manager's record of the active window; without a manager, the input focus.
-  Window active_window() const {
-    if (auto net = net_active_window()) return *net;
-    Window focus = None;
-    int revert = 0;
-    XGetInputFocus(display_, &focus, &revert);
-    return focus == PointerRoot ? None : focus;
-  }
-
-  std::optional<Window> net_active_window() const {
-    if (!gdk_x11_screen_supports_net_wm_hint(gdk_display_get_default_screen(gdk_),
-                                             gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW")))
-      return std::nullopt;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    Window active = None;
-    gdk_x11_display_error_trap_push(gdk_);
-    const int status = XGetWindowProperty(display_, root_, atom("_NET_ACTIVE_WINDOW"), 0, 1, False,
-                                          XA_WINDOW, &type, &format, &count, &after, &data);
-    gdk_x11_display_error_trap_pop_ignored(gdk_);
-    if (status == Success && data && count == 1 && format == 32)
-      active = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return active;
-  }
-
-  Atom atom(const char* name) const { return XInternAtom(display_, name, False); }
-
-  bool viewable(Window window) const {
-    XWindowAttributes attributes{};
-    gdk_x11_display_error_trap_push(gdk_);
-    const Status status = XGetWindowAttributes(display_, window, &attributes);
-    const bool failed = gdk_x11_display_error_trap_pop(gdk_) != 0;
-    return status != 0 && !failed && attributes.map_state == IsViewable;
-  }
-
-  // Window managers honour an activation that a pager asks for (source 2), with the time of the
-  // user's last input to this program.
-  void activate(Window window) const {
-    gdk_x11_display_error_trap_push(gdk_);
-    if (net_active_window()) {
-      XEvent event{};
-      event.xclient.type = ClientMessage;
-      event.xclient.window = window;
-      event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
-      event.xclient.format = 32;
-      event.xclient.data.l[0] = 2;
-      event.xclient.data.l[1] = static_cast<long>(gdk_x11_display_get_user_time(gdk_));
-      XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    } else {
-      XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
-    }
-    XSync(display_, False);
-    gdk_x11_display_error_trap_pop_ignored(gdk_);
-  }
-
-  bool focused(Window window) const { return viewable(window) && active_window() == window; }
 
   // Whether any key that the keymap uses as a modifier is down now.
   bool modifier_held() const {
@@ -130,7 +66,7 @@ class X11PasteBack final : public PasteBack {
 
   GdkDisplay* gdk_;
   Display* display_;
-  Window root_;
+  x11::TargetWindow windows_;
   Window target_ = None;
   std::unique_ptr<Run> run_;  // the paste under way, if any
 };
@@ -166,16 +102,17 @@ struct X11PasteBack::Run {
 
   void modifiers_released(bool released) {
     if (!released) return finish(std::unexpected(std::string(kKeysHeldText)));
-    if (!owner.viewable(target)) return finish(std::unexpected(std::string(kTargetGoneText)));
-    owner.activate(target);
-    poll.until([this] { return owner.focused(target); }, kPollEvery, kFocusLimit,
+    if (!owner.windows_.viewable(target))
+      return finish(std::unexpected(std::string(kTargetGoneText)));
+    owner.windows_.activate(target);
+    poll.until([this] { return owner.windows_.focused(target); }, kPollEvery, kFocusLimit,
                [this](bool has_focus) { focus_given(has_focus); });
   }
 
   void focus_given(bool has_focus) {
     if (!has_focus)
       return finish(std::unexpected(
-          std::string(owner.viewable(target) ? kTargetRefusedText : kTargetGoneText)));
+          std::string(owner.windows_.viewable(target) ? kTargetRefusedText : kTargetGoneText)));
     if (auto sent = owner.send_paste_keys(); !sent) return finish(sent);
     // A target that never reads the clipboard gets the saved text back after the limit.
     poll.until([] { return false; }, time_limit, time_limit, [this](bool) {
@@ -207,7 +144,7 @@ struct X11PasteBack::Run {
 
 void X11PasteBack::paste(const std::string& text, std::chrono::milliseconds time_limit, Done done) {
   if (run_) return done(std::unexpected(std::string("a paste is already under way")));
-  if (target_ == None || !viewable(target_)) {
+  if (target_ == None || !windows_.viewable(target_)) {
     gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(),
                            static_cast<gint>(text.size()));
     return done(std::unexpected(std::string(kTargetGoneText)));

@@ -9,7 +9,7 @@
 #include "platform/shortcut_grabber.h"
 #include "platform/windows/hotkey_map.h"
 #include "platform/windows/os_text.h"
-#include "platform/windows/sent_keys.h"
+#include "platform/windows/target_window/sent_keys.h"
 
 namespace lucidra::platform {
 namespace {

@@ -103,6 +103,8 @@ describe('with the GlobalShortcuts portal', () => {
       await waitFor('the focus and the copied text in the text box', () =>
         page<boolean>('return document.hasFocus() && document.querySelector("textarea").value === arguments[0]', COPIED),
       );
+      // Weston 10 offers no client a primary selection: the shortcut's panel says it used the clipboard.
+      assert.equal(await page<string | null>('return document.querySelector(".fill-source")?.textContent ?? null'), 'From the clipboard');
 
       await portal!.press(SHORTCUT_ID);
       await waitFor('the panel to hide', async () => !(await visible()));

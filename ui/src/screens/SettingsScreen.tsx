@@ -7,6 +7,7 @@ import { HistoryChoice } from './settings/HistoryChoice';
 import { ReadingChoice } from './settings/ReadingChoice';
 import { PersonaOptions, shownPersona } from './PersonaOptions';
 import { ScreenFrame } from './ScreenFrame';
+import { SelectionChoice } from './settings/SelectionChoice';
 import { ShortcutChoice } from './settings/ShortcutChoice';
 import { useServices } from './services';
 import { usePersonaList } from './usePersonaList';
@@ -33,6 +34,7 @@ export function SettingsScreen() {
         </select>
       </section>
       <ShortcutChoice />
+      <SelectionChoice />
       <AutostartChoice />
       <AppearanceChoice />
       <ReadingChoice />

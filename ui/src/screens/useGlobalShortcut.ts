@@ -2,15 +2,21 @@ import { useEffect } from 'preact/hooks';
 import { currentWindow, emitTo, hostSettings, listen, openChannel, shortcuts, type ShortcutEvent } from '../bridge';
 import { GLOBAL_SHORTCUT } from '../buildSettings';
 import { messageOf } from '../errorText';
+import { dropPendingSelection, readSelectionBeforeShow } from '../selection/pendingSelection';
 import { CHANGE_EVENT, CHANGED_EVENT, shortcutStore, type ChangeAnswer } from '../shortcut/currentShortcut';
 import { shortcutStatus } from '../stores/shortcutStatus';
 
-/** Shows and focuses the window when it is hidden, hides it when it is visible. */
+/**
+ * Shows and focuses the window when it is hidden, with the user's selection read first where the
+ * desktop needs that; hides it when it is visible.
+ */
 async function toggleWindow(): Promise<void> {
   try {
     if (await currentWindow.isVisible()) {
+      dropPendingSelection();
       await currentWindow.hide();
     } else {
+      await readSelectionBeforeShow();
       await currentWindow.show();
       await currentWindow.setFocus();
     }

@@ -2,6 +2,8 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createServiceClient } from '../../api/service';
 import { installBridge } from '../../bridge';
+import { readSelectionBeforeShow } from '../../selection/pendingSelection';
+import { writeUseSelection } from '../../selection/selectionSetting';
 import { createPersonaCaches } from '../../personas/personaCache';
 import { createAppearanceStore } from '../../stores/appearanceStore';
 import { createReadingStore } from '../../stores/readingStore';
@@ -15,8 +17,9 @@ import { SimplifyPanel } from './SimplifyPanel';
 const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
 const TEXT = 'The committee will convene to deliberate.';
 
-// A service whose simplify answers the test releases one by one.
-function start() {
+// A service whose simplify answers the test releases one by one; `answers` overrides the host's,
+// an answer given as a function is called with the call's arguments.
+function start(answers: Record<string, unknown> = {}) {
   installBridge();
   const hostCalls: Array<{ cmd: string; args: Record<string, unknown> }> = [];
   window.webkit = {
@@ -24,6 +27,9 @@ function start() {
       lucidra: {
         postMessage: async ({ cmd, args }) => {
           hostCalls.push({ cmd, args });
+          const answer = answers[cmd];
+          if (typeof answer === 'function') return answer(args);
+          if (cmd in answers) return answer;
           if (cmd === 'clipboard.read_text') return TEXT;
           return null;
         },
@@ -124,5 +130,87 @@ describe('Copy', () => {
     await act(async () => void (await vi.advanceTimersByTimeAsync(1000)));
     // The first press's timer brings "Copy" back two seconds after the first press.
     expect(copy().textContent).toBe('Copy');
+  });
+});
+
+describe('Fill', () => {
+  const SELECTED = 'The selected words';
+  const source = () => document.querySelector('.fill-source')?.textContent ?? null;
+  const box = () => screen.getByRole('textbox') as HTMLTextAreaElement;
+  // The shortcut reads the selection, then the window gains the focus.
+  const shortcutShow = async () => {
+    await act(() => readSelectionBeforeShow());
+    await act(() => window.__lucidra!.receive({ event: 'window-focus', payload: { focused: true } }));
+    await settle();
+  };
+
+  it.each([
+    ['a selection', SELECTED, SELECTED, 'From your selection'],
+    ['a selection over the limit', 'x'.repeat(2500), 'x'.repeat(2000), 'From your selection'],
+    ['no selection', null, TEXT, 'From the clipboard'],
+    ['an empty selection', '', TEXT, 'From the clipboard'],
+  ])('after the shortcut with %s the box holds its text and says where it came from', async (_, selection, shown, line) => {
+    const { hostCalls } = start({ 'selection.read_text': selection });
+    await settle();
+    hostCalls.length = 0;
+    await shortcutShow();
+    expect(box().value).toBe(shown);
+    expect(source()).toBe(line);
+    // The selection is taken once: the next focus fills from the clipboard again.
+    await act(() => window.__lucidra!.receive({ event: 'window-focus', payload: { focused: true } }));
+    await settle();
+    expect(box().value).toBe(TEXT);
+    expect(source()).toBe('From the clipboard');
+  });
+
+  it.each([
+    ['before the show', 'before_show'],
+    ['once shown', 'shown'],
+  ])('a desktop that reads the selection %s fills from it', async (_, moment) => {
+    start({ 'selection.read_text': (args: { moment: string }) => (args.moment === moment ? SELECTED : null) });
+    await shortcutShow();
+    expect(box().value).toBe(SELECTED);
+    expect(source()).toBe('From your selection');
+  });
+
+  it('a show that was not the shortcut\'s fills from the clipboard without asking for the selection', async () => {
+    const { hostCalls } = start({ 'selection.read_text': SELECTED });
+    await act(() => window.__lucidra!.receive({ event: 'window-focus', payload: { focused: true } }));
+    await settle();
+    expect(hostCalls.map((call) => call.cmd)).not.toContain('selection.read_text');
+    expect(box().value).toBe(TEXT);
+  });
+
+  it('a failed selection read fills from the clipboard', async () => {
+    start();
+    window.webkit!.messageHandlers!.lucidra!.postMessage = async ({ cmd }) => {
+      if (cmd === 'selection.read_text') throw 'no selection facility';
+      return cmd === 'clipboard.read_text' ? TEXT : null;
+    };
+    await shortcutShow();
+    expect(box().value).toBe(TEXT);
+    expect(source()).toBe('From the clipboard');
+  });
+
+  it('with "Use the selected text" off the host is not asked and no source line shows', async () => {
+    writeUseSelection(false);
+    const { hostCalls } = start({ 'selection.read_text': SELECTED });
+    await shortcutShow();
+    expect(hostCalls.map((call) => call.cmd)).not.toContain('selection.read_text');
+    expect(box().value).toBe(TEXT);
+    expect(source()).toBeNull();
+  });
+
+  it('an edit or Clear takes the source line away', async () => {
+    start({ 'selection.read_text': SELECTED });
+    await shortcutShow();
+    fireEvent.input(box(), { target: { value: 'typed by hand instead' } });
+    await settle();
+    expect(source()).toBeNull();
+    await shortcutShow();
+    expect(source()).toBe('From your selection');
+    fireEvent.click(screen.getByRole('button', { name: 'Clear' }));
+    await settle();
+    expect(source()).toBeNull();
   });
 });

@@ -11,7 +11,7 @@ import { PanelHeader } from './PanelHeader';
 import { ResultCard } from './ResultCard';
 import { TextInput } from './TextInput';
 import { UsageLines } from './UsageLines';
-import { useClipboardFill } from './useClipboardFill';
+import { useTextFill } from './useTextFill';
 import { useUsageRefresh } from './useUsageRefresh';
 
 /** The main screen: the copied text in, a persona, Simplify, the rewritten text out. */
@@ -36,7 +36,7 @@ export function SimplifyPanel() {
   );
 
   const setInputText = (text: string) => app.getState().setInputText(text);
-  useClipboardFill(setInputText);
+  const fill = useTextFill(setInputText);
   useUsageRefresh();
   useListenKey(() => (result ? { owner: 'result', text: result.rewrite } : { owner: 'input', text: app.getState().inputText }));
 
@@ -71,8 +71,12 @@ export function SimplifyPanel() {
     }
   };
 
+  const edit = (text: string) => {
+    setInputText(text);
+    fill.forget();
+  };
   const clear = () => {
-    setInputText('');
+    edit('');
     setResult(null);
     setError(null);
   };
@@ -84,9 +88,10 @@ export function SimplifyPanel() {
       <div class="scroll-body panel-body">
         <TextInput
           text={inputText}
+          source={fill.source}
           showClear={inputText !== '' || !!result}
           markHard={markHard}
-          onText={setInputText}
+          onText={edit}
           onClear={clear}
           onSubmit={() => void simplify()}
         />

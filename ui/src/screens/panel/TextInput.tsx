@@ -5,9 +5,12 @@ import { useGrading } from '../../text/useGrading';
 import { HardSentenceMarks } from './HardSentenceMarks';
 import { ListenControls } from './ListenControls';
 import { useReadingMarks } from './useReading';
+import type { FillSource } from './useTextFill';
 
 interface Props {
   text: string;
+  /** Where the filled text came from, told in a line under the label. */
+  source: FillSource;
   showClear: boolean;
   /** Whether the hard sentences are marked in the box, with a line under it that counts them. */
   markHard: boolean;
@@ -18,7 +21,7 @@ interface Props {
 }
 
 /** The label row, the text box and the counter row. */
-export function TextInput({ text, showClear, markHard, onText, onClear, onSubmit }: Props) {
+export function TextInput({ text, source, showClear, markHard, onText, onClear, onSubmit }: Props) {
   const { overLimit, tooShort } = textState(text);
   const box = useRef<HTMLTextAreaElement>(null);
   // The grading code comes on demand, once there is a text to mark.
@@ -56,6 +59,9 @@ export function TextInput({ text, showClear, markHard, onText, onClear, onSubmit
           )}
         </span>
       </div>
+      {source !== null && (
+        <p class="fill-source small muted">{source === 'selection' ? 'From your selection' : 'From the clipboard'}</p>
+      )}
       {/* While it is read, the text shows as it is heard, with its marks; the box comes back at the end. */}
       {reading ? (
         <div class="input-box reading-view" ref={shown} tabIndex={0}>

@@ -1,4 +1,4 @@
-#include "platform/windows/foreground_window.h"
+#include "platform/windows/target_window/target_window.h"
 
 #include <array>
 #include <string_view>
@@ -18,7 +18,7 @@ bool passed_over_in_z_order(HWND window) {
 
 }  // namespace
 
-bool can_take_paste(HWND window) {
+bool can_take_keys(HWND window) {
   if (!window || !IsWindow(window) || window == GetDesktopWindow()) return false;
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
@@ -30,11 +30,11 @@ bool can_take_paste(HWND window) {
   return true;
 }
 
-HWND paste_target() {
+HWND find_target_window() {
   const HWND foreground = GetForegroundWindow();
-  if (can_take_paste(foreground)) return foreground;
+  if (can_take_keys(foreground)) return foreground;
   for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT))
-    if (!passed_over_in_z_order(window) && can_take_paste(window)) return window;
+    if (!passed_over_in_z_order(window) && can_take_keys(window)) return window;
   return nullptr;
 }
 

@@ -1,6 +1,6 @@
-// Keys that the program types into other windows (the paste keys). The system gives a key
-// combination that equals a registered hotkey to that hotkey and swallows it, so the program's
-// own shortcuts step aside while it sends one: they neither react nor eat the keys.
+// Keys that the program types into other windows (the paste and the copy keys). The system gives
+// a key combination that equals a registered hotkey to that hotkey and swallows it, so the
+// program's own shortcuts step aside while it sends one: they neither react nor eat the keys.
 #pragma once
 
 #include <windows.h>
@@ -25,6 +25,9 @@ class HotkeyHolder {
 // The holders of the calling thread's process, in the order added; the main thread only.
 void add_hotkey_holder(HotkeyHolder* holder);
 void remove_hotkey_holder(HotkeyHolder* holder);
+
+// Whether the user still holds a modifier key, which would join the keys sent now.
+bool modifier_held();
 
 // Marks the program's own input events, for whoever watches key input.
 inline constexpr ULONG_PTR kSentKeysTag = 0x4C756369;  // "Luci"

@@ -1,4 +1,4 @@
-#include "platform/windows/clipboard_hold.h"
+#include "platform/windows/target_window/clipboard_hold.h"
 
 #include "platform/windows/clipboard_text.h"
 #include "platform/windows/os_text.h"

@@ -7,12 +7,12 @@
 
 #include <optional>
 
-#include "platform/windows/clipboard_hold.h"
+#include "platform/windows/target_window/clipboard_hold.h"
 #include "platform/windows/clipboard_text.h"
-#include "platform/windows/foreground_window.h"
+#include "platform/windows/target_window/target_window.h"
 #include "platform/windows/message_window.h"
 #include "platform/windows/poll.h"
-#include "platform/windows/sent_keys.h"
+#include "platform/windows/target_window/sent_keys.h"
 
 namespace lucidra::platform {
 namespace {
@@ -26,12 +26,6 @@ constexpr UINT kEndRun = WM_APP + 1;
 constexpr Hotkey kPasteKeys{kModControl, 'V'};
 
 bool shown(HWND window) { return IsWindow(window) && IsWindowVisible(window); }
-
-bool modifier_held() {
-  for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LWIN, VK_RWIN})
-    if (GetAsyncKeyState(key) & 0x8000) return true;
-  return false;
-}
 
 using Outcome = std::expected<void, std::string>;
 
@@ -50,7 +44,7 @@ class Win32PasteBack final : public PasteBack {
     return paste_back;
   }
 
-  void remember_target() override { target_ = paste_target(); }
+  void remember_target() override { target_ = find_target_window(); }
 
   void paste(const std::string& text, std::chrono::milliseconds time_limit, Done done) override;
 

@@ -1,4 +1,4 @@
-#include "platform/windows/sent_keys.h"
+#include "platform/windows/target_window/sent_keys.h"
 
 #include <windows.h>
 
@@ -35,6 +35,12 @@ std::vector<unsigned> modifier_keys(unsigned modifiers) {
 
 }  // namespace
 
+bool modifier_held() {
+  for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LWIN, VK_RWIN})
+    if (GetAsyncKeyState(key) & 0x8000) return true;
+  return false;
+}
+
 void add_hotkey_holder(HotkeyHolder* holder) { holders().push_back(holder); }
 
 void remove_hotkey_holder(HotkeyHolder* holder) { std::erase(holders(), holder); }
@@ -58,7 +64,7 @@ std::expected<SentChord, std::string> SentChord::send(const Hotkey& chord) {
     for (std::size_t i = inputs.size() / 2; i < inputs.size(); ++i) releases.push_back(inputs[i]);
     if (inserted > 0)
       SendInput(static_cast<UINT>(releases.size()), releases.data(), sizeof(INPUT));
-    return std::unexpected("the system blocked the paste keys: " + why);
+    return std::unexpected("the system blocked the keys: " + why);
   }
   return sent;
 }
