@@ -28,9 +28,9 @@ const entryFile = () => path.join(autostartFolder(), 'com.brennoc.lucidra-deskto
 const page = <T>(script: string, ...args: unknown[]) => program.driver.execute<T>(script, ...args);
 const checkbox = () =>
   page<{ checked: boolean; disabled: boolean } | null>(
-    'const box = document.querySelector(".check-row input"); return box && { checked: box.checked, disabled: box.disabled };',
+    'const box = document.querySelector("[data-testid=autostart] .check-row input"); return box && { checked: box.checked, disabled: box.disabled };',
   );
-const shownError = () => page<string | null>('return document.querySelector(".check-row + .error-box")?.textContent ?? null');
+const shownError = () => page<string | null>('return document.querySelector("[data-testid=autostart] .check-row + .error-box")?.textContent ?? null');
 
 test('the panel may not read or change the autostart entry', async () => {
   for (const [cmd, args] of [['autostart.is_enabled', {}], ['autostart.set', { enabled: true }]] as const) {
@@ -49,11 +49,11 @@ test('the settings window writes the entry when the box is ticked and removes it
     return box !== null && !box.disabled && !box.checked;
   });
   assert.equal(
-    await page('return document.querySelector(".check-row").textContent.trim()'),
+    await page('return document.querySelector("[data-testid=autostart] .check-row").textContent.trim()'),
     'Start Lucidra when I sign in',
   );
 
-  await program.driver.click('.check-row input');
+  await program.driver.click('[data-testid=autostart] .check-row input');
   await waitFor('the entry', async () => fs.existsSync(entryFile()));
   const entry = fs.readFileSync(entryFile(), 'utf8');
   assert.match(entry, /^\[Desktop Entry\]\nType=Application\n/);
@@ -62,7 +62,7 @@ test('the settings window writes the entry when the box is ticked and removes it
   await waitFor('the box ticked', async () => (await checkbox())?.checked === true);
   assert.deepEqual(await program.call('autostart.is_enabled'), { ok: true, value: true });
 
-  await program.driver.click('.check-row input');
+  await program.driver.click('[data-testid=autostart] .check-row input');
   await waitFor('the entry removed', async () => !fs.existsSync(entryFile()));
   await waitFor('the box cleared', async () => (await checkbox())?.checked === false);
   assert.equal(await shownError(), null);
@@ -73,7 +73,7 @@ test('a failure to write the entry is shown and the box stays clear', async () =
   fs.rmSync(autostartFolder(), { recursive: true, force: true });
   fs.writeFileSync(autostartFolder(), '');
   try {
-    await program.driver.click('.check-row input');
+    await program.driver.click('[data-testid=autostart] .check-row input');
     const error = await waitFor('the error', async () => (await shownError()) ?? undefined);
     assert.match(error, /autostart/);
     assert.deepEqual(await checkbox(), { checked: false, disabled: false });

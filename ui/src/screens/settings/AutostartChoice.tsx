@@ -22,7 +22,7 @@ export function AutostartChoice() {
   };
 
   return (
-    <section class="section">
+    <section class="section" data-testid="autostart">
       <h2 class="section-heading">Startup</h2>
       <label class="check-row">
         <input
