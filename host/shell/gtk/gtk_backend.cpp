@@ -77,7 +77,17 @@ void GtkBackend::post_after(std::chrono::milliseconds delay, std::function<void(
                      new Task(std::move(task)), delete_task);
 }
 
-void GtkBackend::run() { gtk_main(); }
+void GtkBackend::run() {
+  gtk_main();
+  // The tray host's menu call that chose Quit is answered from the bus's own thread; without a
+  // flush the program can end before that answer is written, and the desktop sees an error.
+  // Only a session bus that is there already: asking for one could start a new bus daemon.
+  if (g_getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) return;
+  if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+  }
+}
 
 void GtkBackend::quit() { gtk_main_quit(); }
 
