@@ -55,7 +55,11 @@ describe('Listen', () => {
     await page.keyboard.press('Alt+L');
     await expect.poll(() => page.getByRole('button', { name: 'Resume reading' }).count()).toBe(1);
     await page.keyboard.press('Alt+L');
+    // Each sentence ends only once it is spoken: the next one starts just after the end event.
+    const spokenCount = () => page.evaluate(() => window.__speech.spoken.length);
+    await expect.poll(spokenCount).toBe(2);
     await page.evaluate(() => window.__speech.end());
+    await expect.poll(spokenCount).toBe(3);
     await page.evaluate(() => window.__speech.end());
     await expect.poll(() => page.getByRole('button', { name: 'Listen to your text' }).count()).toBe(1);
     expect(await page.evaluate(() => window.__speech.spoken)).toEqual(['The first part is here.', 'The first part is here.', 'The second part follows it.']);
