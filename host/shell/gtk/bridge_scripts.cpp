@@ -30,7 +30,7 @@ const std::string& bridge_entry_script() {
     if (!call) return;
     pending.delete(data.id);
     if ("error" in data) call.reject(data.error);
-    else call.resolve(data.value);
+    else call.resolve(JSON.parse(data.json));
   };
   window.postMessage("lucidra-bridge", location.origin, [channel.port2]);
   const lucidra = Object.freeze({
@@ -64,7 +64,7 @@ const std::string& bridge_relay_script() {
     port = event.ports[0];
     port.onmessage = ({ data }) => {
       handler.postMessage(cut(data.message)).then(
-        (value) => port.postMessage({ id: data.id, value }),
+        (json) => port.postMessage({ id: data.id, json }),
         (error) => port.postMessage({ id: data.id, error: error instanceof Error ? error.message : String(error) }));
     };
   }, true);

@@ -27,8 +27,10 @@ class PendingReply {
       webkit_script_message_reply_return_error_message(reply_.get(), result.error().c_str());
       return;
     }
+    // The answer crosses as its JSON text and the page parses it: building the value here only
+    // for the engine to copy it into the page again costs more than the call itself.
     const std::string json = result->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    GObjectPtr<JSCValue> value(jsc_value_new_from_json(context_.get(), json.c_str()));
+    GObjectPtr<JSCValue> value(jsc_value_new_string(context_.get(), json.c_str()));
     webkit_script_message_reply_return_value(reply_.get(), value.get());
   }
 
