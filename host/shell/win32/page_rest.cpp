@@ -2,59 +2,53 @@
 
 namespace lucidra::shell::win32 {
 
-std::vector<PageCall> PageRest::sleep() {
-  std::vector<PageCall> calls;
-  if (offered_.memory_level) calls.push_back(PageCall::low_level);
-  if (offered_.suspend) {
-    calls.push_back(PageCall::try_suspend);
-    sleep_asked_ = true;
-  }
-  return calls;
-}
-
 std::vector<PageCall> PageRest::hide() {
   if (hidden_) return {};
   hidden_ = true;
-  std::vector<PageCall> calls{PageCall::hide};
-  for (PageCall call : sleep()) calls.push_back(call);
+  return {PageCall::hide};
+}
+
+std::vector<PageCall> PageRest::quiet() {
+  if (!hidden_ || resting_) return {};
+  resting_ = true;
+  std::vector<PageCall> calls;
+  // Again after a wake too: a resumed page may be back at the normal level.
+  if (offered_.memory_level) {
+    calls.push_back(PageCall::low_level);
+    lowered_ = true;
+  }
+  if (offered_.suspend) {
+    calls.push_back(PageCall::try_suspend);
+    resume_owed_ = true;
+  }
   return calls;
 }
 
 std::vector<PageCall> PageRest::show() {
   std::vector<PageCall> calls;
-  if (sleep_asked_) calls.push_back(PageCall::resume);
-  // Resume restores the normal level only of a page that did sleep; a refused suspend left
-  // the low level behind.
-  if (hidden_ && offered_.memory_level) calls.push_back(PageCall::normal_level);
+  if (resume_owed_) calls.push_back(PageCall::resume);
+  // Resume brings back the normal level only of a page that did sleep; a refused suspend, or a
+  // runtime without suspend, leaves the low level behind.
+  if (lowered_) calls.push_back(PageCall::normal_level);
   calls.push_back(PageCall::show);
-  hidden_ = false;
-  sleep_asked_ = false;
+  hidden_ = resting_ = lowered_ = resume_owed_ = false;
   return calls;
 }
 
 std::vector<PageCall> PageRest::wake() {
-  if (!hidden_ || !sleep_asked_) return {};
-  sleep_asked_ = false;
-  std::vector<PageCall> calls{PageCall::resume};
-  if (offered_.memory_level) calls.push_back(PageCall::low_level);
-  return calls;
-}
-
-std::vector<PageCall> PageRest::quiet() {
-  if (!hidden_ || sleep_asked_) return {};
-  // Only the suspend was undone; the level stayed low.
-  if (!offered_.suspend) return {};
-  sleep_asked_ = true;
-  return {PageCall::try_suspend};
+  // A page at the low level alone still runs what it is given.
+  if (!resume_owed_) return {};
+  resume_owed_ = resting_ = false;
+  return {PageCall::resume};
 }
 
 std::vector<PageCall> PageRest::suspend_answered(bool suspended) {
   // Asleep as wanted, or nothing fell asleep.
-  if (!suspended || sleep_asked_) return {};
+  if (!suspended || resume_owed_) return {};
   // The page was woken or shown while the suspend was on its way, and it landed after: the
-  // wake wins. The level follows what the window is now.
+  // wake wins.
   std::vector<PageCall> calls{PageCall::resume};
-  if (offered_.memory_level) calls.push_back(hidden_ ? PageCall::low_level : PageCall::normal_level);
+  if (!hidden_ && offered_.memory_level) calls.push_back(PageCall::normal_level);
   return calls;
 }
 

@@ -1,10 +1,15 @@
 // What a window asks of its web view as it hides and shows, so that a hidden page holds little
-// memory: on hide the view is told it is hidden, its memory lowered and its renderer suspended;
-// on show it is woken before its frame appears. Pure, so the order is tested without Windows.
+// memory: on hide the view is told it is hidden; once the page has been quiet for a moment its
+// memory is lowered and its renderer suspended; on show it is woken before its frame appears.
+// Pure, so the order is tested without Windows.
+//
+// The moment of quiet lets the page finish what hiding starts in it, and lets the answer to its
+// own call that hid it arrive. Whatever the host hands a suspended page wakes it first, so a
+// shortcut press or an event reaches the page at once; it sleeps again once quiet.
 //
 // The runtime may be older than the calls (each is an interface of its own): what it lacks is
 // left out and the rest goes on. A suspend is answered later; if the page was wanted awake by
-// then (the window shown, or the host had something for the page), the late suspend is undone.
+// then (the window shown, or the page woken), the late suspend is undone.
 #pragma once
 
 #include <vector>
@@ -32,26 +37,24 @@ class PageRest {
 
   // The window hides; nothing when it is hidden already.
   std::vector<PageCall> hide();
+  // The hidden page has been left alone for a moment: it goes to sleep.
+  std::vector<PageCall> quiet();
   // The window is about to show its frame; a window that was not hidden only shows its view.
   std::vector<PageCall> show();
-  // The host hands the page a script or a message: a hidden page must run it now, so it is
-  // woken, and stays at the low level.
+  // The host hands the page a script or a message: a suspended page must run it now.
   std::vector<PageCall> wake();
-  // The page has been quiet since wake(): a hidden page goes back to sleep.
-  std::vector<PageCall> quiet();
   // A suspend was answered; `suspended` whether the page did go to sleep.
   std::vector<PageCall> suspend_answered(bool suspended);
 
-  bool hidden() const { return hidden_; }
-  // Whether the page was woken while hidden and waits for quiet() to sleep again.
-  bool awake_while_hidden() const { return hidden_ && !sleep_asked_ && offered_.suspend; }
+  // Whether quiet() is awaited: the page is hidden and awake, and can be sent to sleep.
+  bool awaits_quiet() const { return hidden_ && !resting_ && (offered_.suspend || offered_.memory_level); }
 
  private:
-  std::vector<PageCall> sleep();
-
   RestCalls offered_;
   bool hidden_ = false;
-  bool sleep_asked_ = false;  // a suspend was asked for and no resume made since
+  bool resting_ = false;      // sent to sleep and not woken since
+  bool lowered_ = false;      // the low level was asked for and the normal one not since
+  bool resume_owed_ = false;  // a suspend was asked for and no resume made since
 };
 
 }  // namespace lucidra::shell::win32

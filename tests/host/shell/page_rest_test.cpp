@@ -62,32 +62,35 @@ void check(const Case& c) {
   EXPECT_EQ(play(c.offered, c.events), c.expected) << c.what;
 }
 
-TEST(PageRest, HidesAndShowsInOrderWithWhatTheRuntimeHas) {
+TEST(PageRest, HidesSleepsAndShowsInOrderWithWhatTheRuntimeHas) {
   const Case cases[] = {
-      {"a runtime with both", kAll, "hide suspended show",
-       "hide: hide low suspend; suspended: -; show: resume normal show"},
-      {"no memory level", kSuspendOnly, "hide suspended show",
-       "hide: hide suspend; suspended: -; show: resume show"},
-      {"no suspend", kLevelOnly, "hide show", "hide: hide low; show: normal show"},
-      {"neither: as before", kNone, "hide show", "hide: hide; show: show"},
-      {"a window shown already only shows its view", kAll, "show show", "show: show; show: show"},
-      {"a second hide asks nothing", kAll, "hide hide show",
-       "hide: hide low suspend; hide: -; show: resume normal show"},
+      {"a runtime with both", kAll, "hide quiet suspended show",
+       "hide: hide; quiet: low suspend; suspended: -; show: resume normal show"},
+      {"no memory level", kSuspendOnly, "hide quiet suspended show",
+       "hide: hide; quiet: suspend; suspended: -; show: resume show"},
+      {"no suspend", kLevelOnly, "hide quiet show", "hide: hide; quiet: low; show: normal show"},
+      {"neither: as before", kNone, "hide quiet show", "hide: hide; quiet: -; show: show"},
+      {"shown before it slept: only the view", kAll, "hide show quiet",
+       "hide: hide; show: show; quiet: -"},
+      {"a window shown already only shows its view", kAll, "show quiet show",
+       "show: show; quiet: -; show: show"},
+      {"a second hide or quiet asks nothing", kAll, "hide quiet hide quiet show",
+       "hide: hide; quiet: low suspend; hide: -; quiet: -; show: resume normal show"},
   };
   for (const auto& c : cases) check(c);
 }
 
 TEST(PageRest, AShowWinsOverASuspendStillOnItsWay) {
   const Case cases[] = {
-      {"the suspend lands after the show: undone", kAll, "hide show suspended",
-       "hide: hide low suspend; show: resume normal show; suspended: resume normal"},
-      {"without the memory level", kSuspendOnly, "hide show suspended",
-       "hide: hide suspend; show: resume show; suspended: resume"},
-      {"refused after the show: nothing to undo", kAll, "hide show refused",
-       "hide: hide low suspend; show: resume normal show; refused: -"},
+      {"the suspend lands after the show: undone", kAll, "hide quiet show suspended",
+       "hide: hide; quiet: low suspend; show: resume normal show; suspended: resume normal"},
+      {"without the memory level", kSuspendOnly, "hide quiet show suspended",
+       "hide: hide; quiet: suspend; show: resume show; suspended: resume"},
+      {"refused after the show: nothing to undo", kAll, "hide quiet show refused",
+       "hide: hide; quiet: low suspend; show: resume normal show; refused: -"},
       {"the first of two suspends lands while the second is wanted", kAll,
-       "hide show hide suspended suspended show",
-       "hide: hide low suspend; show: resume normal show; hide: hide low suspend; "
+       "hide quiet show hide quiet suspended suspended show",
+       "hide: hide; quiet: low suspend; show: resume normal show; hide: hide; quiet: low suspend; "
        "suspended: -; suspended: -; show: resume normal show"},
   };
   for (const auto& c : cases) check(c);
@@ -95,41 +98,41 @@ TEST(PageRest, AShowWinsOverASuspendStillOnItsWay) {
 
 TEST(PageRest, ARefusedSuspendLeavesTheWindowShowingAsUsual) {
   // Playing media, for one, keeps a page awake; the low level it was given still goes back.
-  check({"refused", kAll, "hide refused show", "hide: hide low suspend; refused: -; show: resume normal show"});
+  check({"refused", kAll, "hide quiet refused show",
+         "hide: hide; quiet: low suspend; refused: -; show: resume normal show"});
 }
 
 TEST(PageRest, AHiddenPageWokenForTheHostSleepsAgainWhenQuiet) {
   const Case cases[] = {
-      {"woken at the low level, then asleep again", kAll, "hide suspended wake wake quiet suspended show",
-       "hide: hide low suspend; suspended: -; wake: resume low; wake: -; quiet: suspend; "
-       "suspended: -; show: resume normal show"},
-      {"a suspend landing after the wake is undone", kAll, "hide wake suspended quiet",
-       "hide: hide low suspend; wake: resume low; suspended: resume low; quiet: suspend"},
-      {"a shown page needs no waking", kAll, "wake quiet show", "wake: -; quiet: -; show: show"},
-      {"shown while woken: no resume is owed", kAll, "hide wake show",
-       "hide: hide low suspend; wake: resume low; show: normal show"},
-      {"a runtime without suspend never sleeps, so never wakes", kLevelOnly, "hide wake quiet show",
-       "hide: hide low; wake: -; quiet: -; show: normal show"},
+      {"woken, then asleep again", kAll, "hide quiet suspended wake wake quiet quiet suspended show",
+       "hide: hide; quiet: low suspend; suspended: -; wake: resume; wake: -; quiet: low suspend; "
+       "quiet: -; suspended: -; show: resume normal show"},
+      {"a suspend landing after the wake is undone", kAll, "hide quiet wake suspended quiet",
+       "hide: hide; quiet: low suspend; wake: resume; suspended: resume; quiet: low suspend"},
+      {"an awake page needs no waking", kAll, "wake hide wake", "wake: -; hide: hide; wake: -"},
+      {"shown while woken: the level still goes back", kAll, "hide quiet wake show",
+       "hide: hide; quiet: low suspend; wake: resume; show: normal show"},
+      {"a page at the low level alone runs what it is given", kLevelOnly, "hide quiet wake quiet show",
+       "hide: hide; quiet: low; wake: -; quiet: -; show: normal show"},
   };
   for (const auto& c : cases) check(c);
 }
 
-TEST(PageRest, SaysWhenAWokenPageWaitsForQuiet) {
+TEST(PageRest, SaysWhenQuietIsAwaited) {
   PageRest rest(kAll);
-  EXPECT_FALSE(rest.awake_while_hidden());
+  EXPECT_FALSE(rest.awaits_quiet()) << "shown";
   rest.hide();
-  EXPECT_FALSE(rest.awake_while_hidden());
-  rest.wake();
-  EXPECT_TRUE(rest.awake_while_hidden());
+  EXPECT_TRUE(rest.awaits_quiet()) << "hidden, not yet asleep";
   rest.quiet();
-  EXPECT_FALSE(rest.awake_while_hidden());
+  EXPECT_FALSE(rest.awaits_quiet()) << "asleep";
   rest.wake();
+  EXPECT_TRUE(rest.awaits_quiet()) << "woken";
   rest.show();
-  EXPECT_FALSE(rest.awake_while_hidden());
+  EXPECT_FALSE(rest.awaits_quiet()) << "shown again";
 
-  PageRest old(kLevelOnly);
+  PageRest old(kNone);
   old.hide();
-  EXPECT_FALSE(old.awake_while_hidden()) << "nothing to wait for without suspend";
+  EXPECT_FALSE(old.awaits_quiet()) << "a runtime with neither call has nothing to wait for";
 }
 
 }  // namespace
