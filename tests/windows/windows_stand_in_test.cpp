@@ -671,16 +671,18 @@ void page_rest(const Paths& paths) {
   Outcome o = run_case(paths, "page-rest", script, parts);
   const std::string sleep = "memory-level main low, try-suspend main, suspended main";
   const std::string wake_and_show = "resume main, memory-level main normal, controller-visible main 1";
-  const std::string expected =
-      "controller-visible main 1, "
-      "controller-visible main 0, " + sleep + ", "
-      "resume main, " + sleep + ", "                          // the key press, then quiet
-      "resume main, memory-level main normal, controller-visible main 1, "  // the link's event, then the show
-      "controller-visible main 0, " + sleep + ", " + wake_and_show + ", "
-      "controller-visible main 0, memory-level main low, try-suspend main, " + wake_and_show +
-      ", suspended main, resume main, memory-level main normal, "
-      "controller-visible main 0, memory-level main low, try-suspend main, suspend refused main, " +
-      wake_and_show;
+  const std::vector<std::string> steps{
+      "controller-visible main 1",                          // the panel at start
+      "controller-visible main 0", sleep,                   // hidden, and asleep once quiet
+      "resume main", sleep,                                 // woken for the key press, asleep again
+      "resume main, memory-level main normal, controller-visible main 1",  // the link's event; shown
+      "controller-visible main 0", sleep, wake_and_show,    // Open Panel
+      "controller-visible main 0, memory-level main low, try-suspend main", wake_and_show,
+      "suspended main, resume main, memory-level main normal",  // the late suspend lands: undone
+      "controller-visible main 0, memory-level main low, try-suspend main, suspend refused main",
+      wake_and_show};
+  std::string expected;
+  for (const auto& step : steps) expected += (expected.empty() ? "" : ", ") + step;
   check(rest_calls(o, "main") == expected,
         "hide: invisible, then low level and suspend; show: resume, normal level, visible",
         rest_calls(o, "main"));
