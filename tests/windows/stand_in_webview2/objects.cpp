@@ -19,7 +19,8 @@ HRESULT STDMETHODCALLTYPE unexpected_call(void*) {
 }
 
 HRESULT STDMETHODCALLTYPE query(IUnknown* self, REFIID, void** object) {
-  // The program asks only for the interfaces it was given; newer ones are not modelled.
+  // The program asks only for the interfaces it was given; newer ones are not modelled, but
+  // for the web view's (rest.cpp).
   *object = nullptr;
   (void)self;
   return E_NOINTERFACE;
@@ -253,126 +254,125 @@ ICoreWebView2Settings* settings() {
 
 bool gone(ICoreWebView2* self) { return static_cast<View*>(self)->environment->failed; }
 
-ICoreWebView2Vtbl first_view_vtable() {
-  auto t = vtable<ICoreWebView2Vtbl>();
-  t.get_Settings = [](ICoreWebView2* self, ICoreWebView2Settings** out) {
-    if (gone(self)) return kGone;
-    *out = settings();
-    return S_OK;
-  };
-  t.get_Source = [](ICoreWebView2* self, LPWSTR* source) {
-    *source = copy(static_cast<View*>(self)->source);
-    return S_OK;
-  };
-  t.Navigate = [](ICoreWebView2* self, LPCWSTR uri) {
-    auto* view = static_cast<View*>(self);
-    if (gone(self)) return kGone;
-    const std::wstring address = uri;
-    log("navigate-call " + view->name + " " + utf8(address));
-    resume_to_navigate(*view);
-    post([view, address] { load(*view, address, false); });
-    return S_OK;
-  };
-  t.Reload = [](ICoreWebView2* self) {
-    auto* view = static_cast<View*>(self);
-    if (gone(self)) return kGone;
-    log("reload " + view->name);
-    resume_to_navigate(*view);
-    post([view] { load(*view, view->source, false); });
-    return S_OK;
-  };
-  t.ExecuteScript = [](ICoreWebView2* self, LPCWSTR script,
-                       ICoreWebView2ExecuteScriptCompletedHandler* done) {
-    auto* view = static_cast<View*>(self);
-    if (gone(self)) return kGone;
-    const std::string text = one_line(utf8(script));
-    if (done) done->lpVtbl->AddRef(done);
-    reach_page(*view, "script " + view->name + " " + text, [view, text, done] {
-      view->received.push_back(text);
-      if (done) post([done] { done->lpVtbl->Invoke(done, S_OK, L"null"); });
-    });
-    return S_OK;
-  };
-  t.AddScriptToExecuteOnDocumentCreated =
-      [](ICoreWebView2* self, LPCWSTR script,
-         ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) {
-        if (gone(self)) return kGone;
-        log("document-script " + std::to_string(utf8(script).size()) + " bytes");
-        if (done) {
-          done->lpVtbl->AddRef(done);
-          post([done] { done->lpVtbl->Invoke(done, S_OK, L"1"); });
-        }
-        return S_OK;
-      };
-  t.PostWebMessageAsJson = [](ICoreWebView2* self, LPCWSTR json) {
-    auto* view = static_cast<View*>(self);
-    if (gone(self)) return kGone;
-    const std::string text = utf8(json);
-    reach_page(*view, "to-page " + view->name + " " + text, [view, text] { view->received.push_back(text); });
-    return S_OK;
-  };
-  t.AddWebResourceRequestedFilter = [](ICoreWebView2* self, LPCWSTR uri,
-                                       COREWEBVIEW2_WEB_RESOURCE_CONTEXT) {
-    if (gone(self)) return kGone;
-    log("filter " + utf8(uri));
-    return S_OK;
-  };
-  t.add_NavigationStarting = [](ICoreWebView2* self,
-                                ICoreWebView2NavigationStartingEventHandler* handler,
-                                EventRegistrationToken* token) {
-    keep(static_cast<View*>(self)->on_navigation, handler, token);
-    return S_OK;
-  };
-  t.add_FrameNavigationStarting = [](ICoreWebView2* self,
-                                     ICoreWebView2NavigationStartingEventHandler* handler,
-                                     EventRegistrationToken* token) {
-    keep(static_cast<View*>(self)->on_frame_navigation, handler, token);
-    return S_OK;
-  };
-  t.add_WebResourceRequested = [](ICoreWebView2* self,
-                                  ICoreWebView2WebResourceRequestedEventHandler* handler,
-                                  EventRegistrationToken* token) {
-    keep(static_cast<View*>(self)->on_resource, handler, token);
-    return S_OK;
-  };
-  t.add_WebMessageReceived = [](ICoreWebView2* self,
-                                ICoreWebView2WebMessageReceivedEventHandler* handler,
-                                EventRegistrationToken* token) {
-    keep(static_cast<View*>(self)->on_message, handler, token);
-    return S_OK;
-  };
-  t.add_NewWindowRequested = [](ICoreWebView2* self,
-                                ICoreWebView2NewWindowRequestedEventHandler* handler,
-                                EventRegistrationToken* token) {
-    keep(static_cast<View*>(self)->on_new_window, handler, token);
-    return S_OK;
-  };
-  t.add_ProcessFailed = [](ICoreWebView2* self, ICoreWebView2ProcessFailedEventHandler* handler,
-                           EventRegistrationToken* token) {
-    keep(static_cast<View*>(self)->on_process_failed, handler, token);
-    return S_OK;
-  };
-  t.remove_NavigationStarting = reinterpret_cast<decltype(t.remove_NavigationStarting)>(&remove_handler);
-  t.remove_FrameNavigationStarting =
-      reinterpret_cast<decltype(t.remove_FrameNavigationStarting)>(&remove_handler);
-  t.remove_WebResourceRequested =
-      reinterpret_cast<decltype(t.remove_WebResourceRequested)>(&remove_handler);
-  t.remove_WebMessageReceived =
-      reinterpret_cast<decltype(t.remove_WebMessageReceived)>(&remove_handler);
-  t.remove_NewWindowRequested =
-      reinterpret_cast<decltype(t.remove_NewWindowRequested)>(&remove_handler);
-  t.remove_ProcessFailed = reinterpret_cast<decltype(t.remove_ProcessFailed)>(&remove_handler);
-  return t;
+// The newer interfaces extend the first one's slots, so one table serves them all.
+ICoreWebView2_19Vtbl with_newer_slots(const ICoreWebView2Vtbl& first) {
+  auto whole = vtable<ICoreWebView2_19Vtbl>();
+  std::memcpy(&whole, &first, sizeof first);
+  add_rest_slots(whole);
+  return whole;
 }
 
-// The newer interfaces extend the first one's slots, so one table serves them all.
 ICoreWebView2Vtbl* view_vtable() {
   static auto table = [] {
-    auto whole = vtable<ICoreWebView2_19Vtbl>();
-    const ICoreWebView2Vtbl first = first_view_vtable();
-    std::memcpy(&whole, &first, sizeof first);
-    add_rest_slots(whole);
-    return whole;
+    auto t = vtable<ICoreWebView2Vtbl>();
+    t.get_Settings = [](ICoreWebView2* self, ICoreWebView2Settings** out) {
+      if (gone(self)) return kGone;
+      *out = settings();
+      return S_OK;
+    };
+    t.get_Source = [](ICoreWebView2* self, LPWSTR* source) {
+      *source = copy(static_cast<View*>(self)->source);
+      return S_OK;
+    };
+    t.Navigate = [](ICoreWebView2* self, LPCWSTR uri) {
+      auto* view = static_cast<View*>(self);
+      if (gone(self)) return kGone;
+      const std::wstring address = uri;
+      log("navigate-call " + view->name + " " + utf8(address));
+      resume_to_navigate(*view);
+      post([view, address] { load(*view, address, false); });
+      return S_OK;
+    };
+    t.Reload = [](ICoreWebView2* self) {
+      auto* view = static_cast<View*>(self);
+      if (gone(self)) return kGone;
+      log("reload " + view->name);
+      resume_to_navigate(*view);
+      post([view] { load(*view, view->source, false); });
+      return S_OK;
+    };
+    t.ExecuteScript = [](ICoreWebView2* self, LPCWSTR script,
+                         ICoreWebView2ExecuteScriptCompletedHandler* done) {
+      auto* view = static_cast<View*>(self);
+      if (gone(self)) return kGone;
+      const std::string text = one_line(utf8(script));
+      if (done) done->lpVtbl->AddRef(done);
+      reach_page(*view, "script " + view->name + " " + text, [view, text, done] {
+        view->received.push_back(text);
+        if (done) post([done] { done->lpVtbl->Invoke(done, S_OK, L"null"); });
+      });
+      return S_OK;
+    };
+    t.AddScriptToExecuteOnDocumentCreated =
+        [](ICoreWebView2* self, LPCWSTR script,
+           ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) {
+          if (gone(self)) return kGone;
+          log("document-script " + std::to_string(utf8(script).size()) + " bytes");
+          if (done) {
+            done->lpVtbl->AddRef(done);
+            post([done] { done->lpVtbl->Invoke(done, S_OK, L"1"); });
+          }
+          return S_OK;
+        };
+    t.PostWebMessageAsJson = [](ICoreWebView2* self, LPCWSTR json) {
+      auto* view = static_cast<View*>(self);
+      if (gone(self)) return kGone;
+      const std::string text = utf8(json);
+      reach_page(*view, "to-page " + view->name + " " + text, [view, text] { view->received.push_back(text); });
+      return S_OK;
+    };
+    t.AddWebResourceRequestedFilter = [](ICoreWebView2* self, LPCWSTR uri,
+                                         COREWEBVIEW2_WEB_RESOURCE_CONTEXT) {
+      if (gone(self)) return kGone;
+      log("filter " + utf8(uri));
+      return S_OK;
+    };
+    t.add_NavigationStarting = [](ICoreWebView2* self,
+                                  ICoreWebView2NavigationStartingEventHandler* handler,
+                                  EventRegistrationToken* token) {
+      keep(static_cast<View*>(self)->on_navigation, handler, token);
+      return S_OK;
+    };
+    t.add_FrameNavigationStarting = [](ICoreWebView2* self,
+                                       ICoreWebView2NavigationStartingEventHandler* handler,
+                                       EventRegistrationToken* token) {
+      keep(static_cast<View*>(self)->on_frame_navigation, handler, token);
+      return S_OK;
+    };
+    t.add_WebResourceRequested = [](ICoreWebView2* self,
+                                    ICoreWebView2WebResourceRequestedEventHandler* handler,
+                                    EventRegistrationToken* token) {
+      keep(static_cast<View*>(self)->on_resource, handler, token);
+      return S_OK;
+    };
+    t.add_WebMessageReceived = [](ICoreWebView2* self,
+                                  ICoreWebView2WebMessageReceivedEventHandler* handler,
+                                  EventRegistrationToken* token) {
+      keep(static_cast<View*>(self)->on_message, handler, token);
+      return S_OK;
+    };
+    t.add_NewWindowRequested = [](ICoreWebView2* self,
+                                  ICoreWebView2NewWindowRequestedEventHandler* handler,
+                                  EventRegistrationToken* token) {
+      keep(static_cast<View*>(self)->on_new_window, handler, token);
+      return S_OK;
+    };
+    t.add_ProcessFailed = [](ICoreWebView2* self, ICoreWebView2ProcessFailedEventHandler* handler,
+                             EventRegistrationToken* token) {
+      keep(static_cast<View*>(self)->on_process_failed, handler, token);
+      return S_OK;
+    };
+    t.remove_NavigationStarting = reinterpret_cast<decltype(t.remove_NavigationStarting)>(&remove_handler);
+    t.remove_FrameNavigationStarting =
+        reinterpret_cast<decltype(t.remove_FrameNavigationStarting)>(&remove_handler);
+    t.remove_WebResourceRequested =
+        reinterpret_cast<decltype(t.remove_WebResourceRequested)>(&remove_handler);
+    t.remove_WebMessageReceived =
+        reinterpret_cast<decltype(t.remove_WebMessageReceived)>(&remove_handler);
+    t.remove_NewWindowRequested =
+        reinterpret_cast<decltype(t.remove_NewWindowRequested)>(&remove_handler);
+    t.remove_ProcessFailed = reinterpret_cast<decltype(t.remove_ProcessFailed)>(&remove_handler);
+    return with_newer_slots(t);
   }();
   return reinterpret_cast<ICoreWebView2Vtbl*>(&table);
 }
