@@ -565,11 +565,23 @@ void single_instance(const Paths& paths) {
         o.states("main"));
 }
 
+// Each hold of the test with the place of its item in the tray menu.
+std::vector<Part> tray_choices(const std::vector<std::pair<std::string, int>>& choices) {
+  std::vector<Part> parts;
+  for (const auto& [hold, index] : choices)
+    parts.push_back({hold, [hold, index](const fs::path&) {
+                       const std::string problem = choose_from_tray(index);
+                       check(problem.empty(), ("the tray menu's item for " + hold).c_str(), problem);
+                     }});
+  return parts;
+}
+
+std::string ask_settings(int id, const std::string& cmd) {
+  return post("settings", call(id, cmd), "http://lucidra.localhost/index.html#/settings") +
+         "wait settings {\"id\":" + std::to_string(id) + ",\n";
+}
+
 void tray(const Paths& paths) {
-  const auto ask_settings = [](int id, const std::string& cmd) {
-    return post("settings", call(id, cmd), "http://lucidra.localhost/index.html#/settings") +
-           "wait settings {\"id\":" + std::to_string(id) + ",\n";
-  };
   const std::string script =
       ask("main", 1, "toggle_window") + "hold open-panel\nreport main\n" +
       ask("main", 2, "toggle_window") +
@@ -580,17 +592,9 @@ void tray(const Paths& paths) {
       ask_settings(2, "autostart.is_enabled") + ask_settings(3, "window.hide") +
       "report settings\n" + ask("main", 4, "autostart.is_enabled") +
       "hold settings-again\nreport settings\nhold quit\n";
-  // Each hold with the place of its item in the menu.
-  const std::vector<std::pair<std::string, int>> choices{
-      {"open-panel", 0}, {"settings", 1}, {"settings-again", 1}, {"account", 2}, {"billing", 3},
-      {"quit", 4}};
-  std::vector<Part> parts;
-  for (const auto& [hold, index] : choices)
-    parts.push_back({hold, [hold, index](const fs::path&) {
-                       const std::string problem = choose_from_tray(index);
-                       check(problem.empty(), ("the tray menu's item for " + hold).c_str(), problem);
-                     }});
-  Outcome o = run_case(paths, "tray", script, parts);
+  Outcome o = run_case(paths, "tray", script,
+                       tray_choices({{"open-panel", 0}, {"settings", 1}, {"settings-again", 1},
+                                     {"account", 2}, {"billing", 3}, {"quit", 4}}));
   check(o.states("main") == "shown focused, shown focused, shown focused",
         "Open Panel, Account and Billing show and focus the panel", o.states("main"));
   check(o.has("script main window.location.hash = '/account'") &&
@@ -617,6 +621,128 @@ void tray(const Paths& paths) {
                     [](const TrayRequest& r) { return r.what == NIM_DELETE; }),
         "and takes its icon out of the notification area");
   check(programs_running() == 0, "nothing of it is left running", std::to_string(programs_running()));
+}
+
+// What the program asked of the view's web view to rest its page, and what came of it, in
+// order: "controller-visible main 0, memory-level main low, try-suspend main, suspended main".
+std::string rest_calls(const Outcome& o, const std::string& view) {
+  std::string out;
+  for (const auto& line : o.log)
+    for (const char* kind : {"controller-visible ", "memory-level ", "try-suspend ", "suspended ",
+                             "suspend refused ", "resume "})
+      if (line.starts_with(kind + view)) out += (out.empty() ? "" : ", ") + line;
+  return out;
+}
+
+// The hidden panel's page rests: invisible, then, once quiet, at the low memory level and
+// suspended; it is woken for whatever the program hands it and shown awake. A suspended page
+// in the stand-in runs nothing: what reaches it waits, logged as "held".
+void page_rest(const Paths& paths) {
+  const std::string pressed = R"({"channel":7,"payload":{"shortcut":"Ctrl+Alt+K","state":"Pressed"}})";
+  const std::string script =
+      ask("main", 1, "event.listen", R"({"event":"deep-link-auth"})") +
+      ask("main", 2, "shortcut.register", R"({"shortcuts":["Ctrl+Alt+K"],"channel":7})") +
+      // Hidden and left alone, the page sleeps.
+      ask("main", 3, "toggle_window") + "wait-suspend main\nstate main\n" +
+      // A key press reaches the sleeping page at once; left alone again, it sleeps again.
+      "hold press\nwait main " + pressed + "\nwait-suspend main\nstate main\n" +
+      // A sign-in link wakes the page for its event, then shows it.
+      "hold link\nwait main \"deep-link-auth\"\nstate main\nreport main\n" +
+      // Shown from the tray, the page is resumed and talks to the program.
+      ask("main", 4, "toggle_window") + "wait-suspend main\nhold open-panel\nstate main\n" +
+      ask("main", 5, "app.version") +
+      // A suspend that lands only after the show is undone.
+      "suspending main late\n" + ask("main", 6, "toggle_window") +
+      "wait-suspend main\nhold open-panel-late\nsleep 300\nstate main\n" +
+      // A page the engine keeps awake shows as usual.
+      "suspending main refuse\n" + ask("main", 7, "toggle_window") +
+      "wait-suspend main\nhold open-panel-refused\nstate main\n" + ask("main", 8, "app.version");
+  const auto press = [](const fs::path&) {
+    send_keys({VK_CONTROL, VK_MENU, 'K'}, true);
+    send_keys({'K', VK_MENU, VK_CONTROL}, false);
+  };
+  const std::string link = "lucidra://auth/callback?token=t";
+  std::vector<Part> parts = tray_choices({{"open-panel", 0}, {"open-panel-late", 0}, {"open-panel-refused", 0}});
+  parts.push_back({"press", press});
+  parts.push_back({"link", [&link](const fs::path& folder) {
+                     check(launch_again(folder, std::wstring(link.begin(), link.end())) == 0,
+                           "the launch with a link hands over");
+                   }});
+  Outcome o = run_case(paths, "page-rest", script, parts);
+  const std::string sleep = "memory-level main low, try-suspend main, suspended main";
+  const std::string wake_and_show = "resume main, memory-level main normal, controller-visible main 1";
+  const std::vector<std::string> steps{
+      "controller-visible main 1",                          // the panel at start
+      "controller-visible main 0", sleep,                   // hidden, and asleep once quiet
+      "resume main", sleep,                                 // woken for the key press, asleep again
+      "resume main, memory-level main normal, controller-visible main 1",  // the link's event; shown
+      "controller-visible main 0", sleep, wake_and_show,    // Open Panel
+      "controller-visible main 0, memory-level main low, try-suspend main", wake_and_show,
+      "suspended main, resume main, memory-level main normal",  // the late suspend lands: undone
+      "controller-visible main 0, memory-level main low, try-suspend main, suspend refused main",
+      wake_and_show};
+  std::string expected;
+  for (const auto& step : steps) expected += (expected.empty() ? "" : ", ") + step;
+  check(rest_calls(o, "main") == expected,
+        "hide: invisible, then low level and suspend; show: resume, normal level, visible",
+        rest_calls(o, "main"));
+  check(o.count("state main suspended=1 level=low visible=0") == 2, "the hidden page sleeps at the low level");
+  check(o.count("state main suspended=0 level=normal visible=1") == 4,
+        "each show leaves the page awake at the normal level, a late or refused suspend too");
+  check(o.first("held ") == "(none)", "the program hands a sleeping page nothing without waking it",
+        o.first("held "));
+  check(o.has(to_page("main", pressed)) && o.has(to_page("main", R"({"event":"deep-link-auth","payload":")" + link + "\"}")),
+        "the key press and the link's event reach the page");
+  check(o.states("main") == "shown focused", "the link shows the panel", o.states("main"));
+  check(o.has(answer("main", 5, "\"ok\":\"1.0.0\"")) && o.has(answer("main", 8, "\"ok\":\"1.0.0\"")),
+        "the resumed page reaches the program");
+  check(o.first("resume main by ") == "(none)", "the program resumes the page before the engine must",
+        o.first("resume main by "));
+
+  // The settings window's page rests the same way.
+  const std::string settings_script = "hold settings\nwait-view settings\n" + ask_settings(1, "window.hide") +
+                                      "wait-suspend settings\nstate settings\nhold settings-again\n"
+                                      "state settings\n" + ask_settings(2, "autostart.is_enabled");
+  Outcome s = run_case(paths, "page-rest-settings", settings_script,
+                       tray_choices({{"settings", 1}, {"settings-again", 1}}));
+  check(rest_calls(s, "settings").ends_with(
+            "controller-visible settings 0, memory-level settings low, try-suspend settings, "
+            "suspended settings, resume settings, memory-level settings normal, controller-visible settings 1"),
+        "the settings window rests its page and wakes it as the panel does", rest_calls(s, "settings"));
+  check(s.has("state settings suspended=1 level=low visible=0") &&
+            s.has("state settings suspended=0 level=normal visible=1"),
+        "hidden it sleeps; shown it is awake");
+  check(s.first("to-page settings {\"id\":2,\"ok\":") != "(none)", "and its page reaches the program after",
+        s.first("to-page settings {\"id\":2,"));
+}
+
+// A runtime older than the calls: what it lacks is left out, and the panel hides and shows as
+// before.
+void page_rest_old_runtime(const Paths& paths) {
+  const std::string script = ask("main", 1, "toggle_window") +
+                             // Past the moment of quiet, whatever the runtime did with it.
+                             "sleep 4500\nstate main\nreport main\nhold open-panel\nstate main\nreport main\n" +
+                             ask("main", 2, "app.version");
+  const struct {
+    const char* newest;
+    const char* expected;
+  } runtimes[] = {
+      {"1", "controller-visible main 1, controller-visible main 0, controller-visible main 1"},
+      {"3", "controller-visible main 1, controller-visible main 0, try-suspend main, suspended main, "
+             "resume main, controller-visible main 1"},
+  };
+  for (const auto& runtime : runtimes) {
+    // The program passes its environment on to the stand-in it loads.
+    SetEnvironmentVariableA("STAND_IN_NEWEST_INTERFACE", runtime.newest);
+    const std::string name = std::string("page-rest-interface-") + runtime.newest;
+    Outcome o = run_case(paths, name, script, tray_choices({{"open-panel", 0}}));
+    SetEnvironmentVariableA("STAND_IN_NEWEST_INTERFACE", nullptr);
+    check(rest_calls(o, "main") == runtime.expected, ("only the calls the runtime has: " + name).c_str(),
+          rest_calls(o, "main"));
+    check(o.states("main") == "hidden, shown focused", "the panel hides and shows as before", o.states("main"));
+    check(o.has("state main suspended=0 level=normal visible=1") && o.has(answer("main", 2, "\"ok\":\"1.0.0\"")),
+          "and its page is awake and reaches the program");
+  }
 }
 
 // Makes `program` the handler of each scheme's "open" verb while it lives, as a browser that is
@@ -704,7 +830,8 @@ int main(int argc, char** argv) {
       {"start", start},     {"serving", serving},   {"bridge", bridge},
       {"navigation", navigation}, {"focus", focus}, {"lost_process", lost_process},
       {"shortcut", shortcut}, {"single_instance", single_instance}, {"tray", tray},
-      {"browser", browser},   {"updater_check", updater_check}};
+      {"browser", browser},   {"updater_check", updater_check}, {"page_rest", page_rest},
+      {"page_rest_old_runtime", page_rest_old_runtime}};
   auto it = cases.find(argv[1]);
   if (it == cases.end()) {
     std::printf("unknown case %s\n", argv[1]);

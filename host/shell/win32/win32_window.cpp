@@ -14,6 +14,10 @@ namespace {
 
 // Posted to close a window once the loop is back, so a page may close its own window.
 constexpr UINT kCloseSoon = WM_APP + 1;
+// A hidden page sleeps once neither it nor the host has said anything for this long: time for
+// the page to finish what hiding starts and for a bridge exchange to end.
+constexpr UINT_PTR kQuietTimer = 1;
+constexpr UINT kQuietMs = 3'000;
 
 using platform::to_wide;
 
@@ -21,6 +25,8 @@ using ControllerDone =
     Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
             IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
             ICoreWebView2Controller*>;
+using SuspendDone = Handler<ICoreWebView2TrySuspendCompletedHandler,
+                            IID_ICoreWebView2TrySuspendCompletedHandler, HRESULT, BOOL>;
 using ProcessFailed =
     Handler<ICoreWebView2ProcessFailedEventHandler, IID_ICoreWebView2ProcessFailedEventHandler,
             ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*>;
@@ -76,6 +82,11 @@ void WebViewWindow::attach(ICoreWebView2Controller* controller) {
   controller_ = ComPtr<ICoreWebView2Controller>::adopt(controller);
   controller_->get_CoreWebView2(view_.put());
   browser_lost_ = false;
+  // An older runtime lacks these; its page then rests with what it has.
+  view_->QueryInterface(IID_ICoreWebView2_3, reinterpret_cast<void**>(suspender_.put()));
+  view_->QueryInterface(IID_ICoreWebView2_19, reinterpret_cast<void**>(memory_.put()));
+  // A new view has not been hidden, whatever its window is: it loads its page first.
+  rest_ = PageRest({.suspend = bool(suspender_), .memory_level = bool(memory_)});
   ComPtr<ICoreWebView2Settings> settings;
   if (SUCCEEDED(view_->get_Settings(settings.put()))) {
     settings->put_AreDevToolsEnabled(FALSE);
@@ -100,9 +111,17 @@ void WebViewWindow::attach(ICoreWebView2Controller* controller) {
 void WebViewWindow::connect_events() {
   serve_ui_origin(view_.get(), environment_, app_);
   lock_navigation(view_.get(), [this] { hooks_.page_gone(*this); });
+  // A page that talks, or is answered, is kept awake until quiet.
   receive_web_messages(
       view_.get(),
-      [this](const nlohmann::json& message, Reply reply) { hooks_.message(*this, message, std::move(reply)); },
+      [this](const nlohmann::json& message, Reply reply) {
+        wake_page();
+        std::weak_ptr<bool> alive = alive_;
+        hooks_.message(*this, message, [this, alive, reply = std::move(reply)](CommandResult result) {
+          if (!alive.expired()) wake_page();
+          reply(std::move(result));
+        });
+      },
       alive_);
   subscribe<ProcessFailed>(view_.get(), &ICoreWebView2::add_ProcessFailed,
                            [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
@@ -129,12 +148,16 @@ void WebViewWindow::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
 void WebViewWindow::reload() {
   if (!hwnd_) return;
   if (!browser_lost_) {
+    wake_page();
     if (view_) view_->Navigate(to_wide(std::string(ui_origin) + "/" + page_).c_str());
     return;
   }
   // The old controller and view answer nothing any more: a new environment gets a new view.
+  KillTimer(hwnd_, kQuietTimer);
   controller_ = {};
   view_ = {};
+  suspender_ = {};
+  memory_ = {};
   std::weak_ptr<bool> alive = alive_;
   environments_.renew(environment_.get(), [this, alive](ComPtr<ICoreWebView2Environment> renewed) {
     if (alive.expired() || !hwnd_) return;
@@ -180,6 +203,11 @@ LRESULT WebViewWindow::frame_message(HWND hwnd, UINT message, WPARAM wparam, LPA
     case kCloseSoon:
       DestroyWindow(hwnd_);
       return 0;
+    case WM_TIMER:
+      if (wparam != kQuietTimer) return DefWindowProcW(hwnd, message, wparam, lparam);
+      KillTimer(hwnd_, kQuietTimer);
+      make_calls(rest_.quiet());
+      return 0;
     case WM_DESTROY: {
       // The shell drops this object in the call: pass a copy, touch nothing afterwards.
       detach_frame(hwnd_);
@@ -216,8 +244,9 @@ std::expected<void, std::string> WebViewWindow::show() {
   if (auto ok = usable(); !ok) return ok;
   // The foreground window is still the one the user was in.
   if (!IsWindowVisible(hwnd_)) hooks_.showing(*this);
+  // The page is awake and visible before its frame appears, so it paints what it holds.
+  if (controller_) make_calls(rest_.show());
   ShowWindow(hwnd_, SW_SHOW);
-  if (controller_) controller_->put_IsVisible(TRUE);
   return {};
 }
 
@@ -226,8 +255,58 @@ std::expected<void, std::string> WebViewWindow::hide() {
   ShowWindow(hwnd_, SW_HIDE);
   // The web view does not follow its frame on its own: told, its page sees that it is hidden
   // ("visibilitychange"), as the Linux web view's page does, and ends what it reads aloud.
-  if (controller_) controller_->put_IsVisible(FALSE);
+  if (controller_) make_calls(rest_.hide());
   return {};
+}
+
+void WebViewWindow::make_calls(const std::vector<PageCall>& calls) {
+  if (!controller_ || !hwnd_) return;
+  for (PageCall call : calls) {
+    switch (call) {
+      case PageCall::hide:
+        controller_->put_IsVisible(FALSE);
+        break;
+      case PageCall::show:
+        controller_->put_IsVisible(TRUE);
+        break;
+      case PageCall::low_level:
+        memory_->put_MemoryUsageTargetLevel(COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_LOW);
+        break;
+      case PageCall::normal_level:
+        memory_->put_MemoryUsageTargetLevel(COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_NORMAL);
+        break;
+      case PageCall::resume:
+        suspender_->Resume();
+        break;
+      case PageCall::try_suspend:
+        try_suspend();
+        break;
+    }
+  }
+  // Each call in the meantime puts the moment of quiet off again.
+  if (rest_.awaits_quiet())
+    SetTimer(hwnd_, kQuietTimer, kQuietMs, nullptr);
+  else
+    KillTimer(hwnd_, kQuietTimer);
+}
+
+void WebViewWindow::try_suspend() {
+  std::weak_ptr<bool> alive = alive_;
+  ComPtr<ICoreWebView2_3> asked = suspender_;
+  auto* done = new SuspendDone([this, alive, asked](HRESULT status, BOOL suspended) {
+    // A view made again since has never been suspended.
+    if (alive.expired() || asked.get() != suspender_.get()) return S_OK;
+    make_calls(rest_.suspend_answered(SUCCEEDED(status) && suspended));
+    return S_OK;
+  });
+  // Refused at once (the engine found the view visible, say): no answer comes, and the page
+  // simply stays awake.
+  suspender_->TrySuspend(done);
+  done->Release();
+}
+
+void WebViewWindow::wake_page() {
+  if (controller_) make_calls(rest_.wake());
 }
 
 std::expected<void, std::string> WebViewWindow::set_focus() {
@@ -270,6 +349,7 @@ void WebViewWindow::run_script(const std::string& script) {
     waiting_scripts_.push_back(to_wide(script));
     return;
   }
+  wake_page();
   view_->ExecuteScript(to_wide(script).c_str(), nullptr);
 }
 

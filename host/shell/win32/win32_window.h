@@ -16,6 +16,7 @@
 #include "shell/backend.h"
 #include "shell/win32/com_handler.h"
 #include "shell/win32/frame_window.h"
+#include "shell/win32/page_rest.h"
 #include "shell/window.h"
 
 namespace lucidra::shell::win32 {
@@ -63,6 +64,11 @@ class WebViewWindow final : public Window, private FrameMessages {
   void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
   void fit_to_window();
   std::expected<void, std::string> usable() const;
+  // Makes the calls of rest_ on the web view, then waits for quiet while rest_ does.
+  void make_calls(const std::vector<PageCall>& calls);
+  void try_suspend();
+  // The host hands the page something: it must run it now.
+  void wake_page();
 
   const manifest::AppContext& app_;
   std::string label_;
@@ -75,6 +81,10 @@ class WebViewWindow final : public Window, private FrameMessages {
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> view_;
+  // The same view through the newer interfaces, when the installed runtime has them.
+  ComPtr<ICoreWebView2_3> suspender_;
+  ComPtr<ICoreWebView2_19> memory_;
+  PageRest rest_{RestCalls{}};
   bool browser_lost_ = false;  // the controller and view are gone with their browser process
   std::vector<std::wstring> waiting_scripts_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

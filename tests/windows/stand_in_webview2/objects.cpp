@@ -1,6 +1,7 @@
 // The objects the program holds: environment, controller, web view, settings and the event
 // arguments. Lifetimes are the DLL's: nothing is freed, so a reference the program keeps after
 // Close() or a failure stays valid, as the engine's do.
+#include <cstring>
 #include <utility>
 
 #include "stand_in.h"
@@ -18,7 +19,8 @@ HRESULT STDMETHODCALLTYPE unexpected_call(void*) {
 }
 
 HRESULT STDMETHODCALLTYPE query(IUnknown* self, REFIID, void** object) {
-  // The program asks only for the interfaces it was given; newer ones are not modelled.
+  // The program asks only for the interfaces it was given; newer ones are not modelled, but
+  // for the web view's (rest.cpp).
   *object = nullptr;
   (void)self;
   return E_NOINTERFACE;
@@ -252,6 +254,14 @@ ICoreWebView2Settings* settings() {
 
 bool gone(ICoreWebView2* self) { return static_cast<View*>(self)->environment->failed; }
 
+// The newer interfaces extend the first one's slots, so one table serves them all.
+ICoreWebView2_19Vtbl with_newer_slots(const ICoreWebView2Vtbl& first) {
+  auto whole = vtable<ICoreWebView2_19Vtbl>();
+  std::memcpy(&whole, &first, sizeof first);
+  add_rest_slots(whole);
+  return whole;
+}
+
 ICoreWebView2Vtbl* view_vtable() {
   static auto table = [] {
     auto t = vtable<ICoreWebView2Vtbl>();
@@ -269,6 +279,7 @@ ICoreWebView2Vtbl* view_vtable() {
       if (gone(self)) return kGone;
       const std::wstring address = uri;
       log("navigate-call " + view->name + " " + utf8(address));
+      resume_to_navigate(*view);
       post([view, address] { load(*view, address, false); });
       return S_OK;
     };
@@ -276,6 +287,7 @@ ICoreWebView2Vtbl* view_vtable() {
       auto* view = static_cast<View*>(self);
       if (gone(self)) return kGone;
       log("reload " + view->name);
+      resume_to_navigate(*view);
       post([view] { load(*view, view->source, false); });
       return S_OK;
     };
@@ -284,12 +296,11 @@ ICoreWebView2Vtbl* view_vtable() {
       auto* view = static_cast<View*>(self);
       if (gone(self)) return kGone;
       const std::string text = one_line(utf8(script));
-      log("script " + view->name + " " + text);
-      view->received.push_back(text);
-      if (done) {
-        done->lpVtbl->AddRef(done);
-        post([done] { done->lpVtbl->Invoke(done, S_OK, L"null"); });
-      }
+      if (done) done->lpVtbl->AddRef(done);
+      reach_page(*view, "script " + view->name + " " + text, [view, text, done] {
+        view->received.push_back(text);
+        if (done) post([done] { done->lpVtbl->Invoke(done, S_OK, L"null"); });
+      });
       return S_OK;
     };
     t.AddScriptToExecuteOnDocumentCreated =
@@ -307,8 +318,7 @@ ICoreWebView2Vtbl* view_vtable() {
       auto* view = static_cast<View*>(self);
       if (gone(self)) return kGone;
       const std::string text = utf8(json);
-      log("to-page " + view->name + " " + text);
-      view->received.push_back(text);
+      reach_page(*view, "to-page " + view->name + " " + text, [view, text] { view->received.push_back(text); });
       return S_OK;
     };
     t.AddWebResourceRequestedFilter = [](ICoreWebView2* self, LPCWSTR uri,
@@ -362,9 +372,9 @@ ICoreWebView2Vtbl* view_vtable() {
     t.remove_NewWindowRequested =
         reinterpret_cast<decltype(t.remove_NewWindowRequested)>(&remove_handler);
     t.remove_ProcessFailed = reinterpret_cast<decltype(t.remove_ProcessFailed)>(&remove_handler);
-    return t;
+    return with_newer_slots(t);
   }();
-  return &table;
+  return reinterpret_cast<ICoreWebView2Vtbl*>(&table);
 }
 
 // ---- controller ----
@@ -392,6 +402,7 @@ ICoreWebView2ControllerVtbl* controller_vtable() {
       auto* controller = static_cast<Controller*>(self);
       controller->visible = visible;
       log("controller-visible " + controller->view->name + " " + std::to_string(visible));
+      if (visible) became_visible(*controller->view);
       return S_OK;
     };
     t.get_IsVisible = [](ICoreWebView2Controller* self, BOOL* visible) {

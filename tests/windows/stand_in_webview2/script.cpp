@@ -11,6 +11,11 @@
 //   bounds VIEW X Y W H           its window moves and resizes
 //   report VIEW                   logs its window: visible, frameless, taskbar button, place
 //   fail VIEW render|browser      its renderer or the whole browser process fails
+//   suspending VIEW accept|refuse|late
+//                                 how its TrySuspend is answered from now: the page sleeps, it
+//                                 stays awake, or it sleeps only once the view shows again
+//   wait-suspend VIEW             until the program asks to suspend it (again)
+//   state VIEW                    logs whether it is suspended, its memory level, its visibility
 //   sleep MS
 //   hold NAME                     logs "hold NAME" and waits until the test lets go: a file
 //                                 NAME beside the stand-in, made once the test has done its part
@@ -155,6 +160,13 @@ void run_step(const std::string& line) {
     return wait_until([file] { return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES; },
                       "hold " + name);
   }
+  if (action == "wait-suspend")
+    return wait_until([name] {
+      View* view = live_view(name);
+      if (!view || view->suspends_asked == view->suspends_seen) return false;
+      view->suspends_seen = view->suspends_asked;
+      return true;
+    }, "suspend " + name);
   if (action == "wait-view")
     return wait_until([name] { View* v = live_view(name); return v && v->loaded; }, "view " + name);
   if (action == "wait") {
@@ -178,7 +190,13 @@ void run_step(const std::string& line) {
   if (action == "post") {
     std::string source;
     in >> source;
-    raise_message(*view, wide(source), wide(rest(in)));
+    const std::string json = rest(in);
+    page_posts(*view, "post " + name + " " + source + " " + json.substr(0, 200),
+               [view, source, json] { raise_message(*view, wide(source), wide(json)); });
+  } else if (action == "suspending") {
+    view->suspending = rest(in);
+  } else if (action == "state") {
+    log_state(*view);
   } else if (action == "navigate" || action == "frame-navigate") {
     const std::wstring uri = wide(rest(in));
     if (action == "frame-navigate")

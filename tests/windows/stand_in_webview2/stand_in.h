@@ -36,6 +36,15 @@ struct View : ICoreWebView2 {
   // What the program sent the page (posted messages and scripts), in order.
   std::vector<std::string> received;
   std::size_t read = 0;  // how far the script's waits have looked
+  // Rest (rest.cpp): a suspended page runs nothing; what reaches it, and what it would post,
+  // waits in `held` until it is resumed.
+  bool suspended = false;
+  bool low_level = false;
+  std::string suspending = "accept";  // how TrySuspend is answered: accept, refuse or late
+  ICoreWebView2TrySuspendCompletedHandler* late = nullptr;  // answered once the view shows
+  int suspends_asked = 0;
+  int suspends_seen = 0;  // how far the script's waits have looked
+  std::vector<std::function<void()>> held;
 };
 
 struct Controller : ICoreWebView2Controller {
@@ -50,6 +59,23 @@ struct Environment : ICoreWebView2Environment {
   int number = 0;
   bool failed = false;  // its browser process is gone
 };
+
+// Fills the slots of the newer web view interfaces a hidden page rests with: TrySuspend,
+// Resume and IsSuspended, and the memory usage target level. The view answers to them as a
+// runtime whose newest web view interface is ICoreWebView2_<STAND_IN_NEWEST_INTERFACE> (19
+// when unset) would.
+void add_rest_slots(ICoreWebView2_19Vtbl& table);
+// Hands the page what the program sent it (logged as `line`), or holds it while the page is
+// suspended.
+void reach_page(View& view, const std::string& line, std::function<void()> deliver);
+// The page would post: held while it is suspended.
+void page_posts(View& view, const std::string& line, std::function<void()> send);
+// The view's controller is made visible: the engine resumes a suspended page by itself.
+void became_visible(View& view);
+// Navigating resumes a suspended page too.
+void resume_to_navigate(View& view);
+// Logs "state VIEW suspended=0|1 level=normal|low visible=0|1".
+void log_state(View& view);
 
 // The log beside the DLL; every line is flushed at once, so a test reads it while the program runs.
 void log(const std::string& line);
