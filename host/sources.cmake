@@ -24,6 +24,7 @@ set(LUCIDRA_SHELL_SOURCES
   ${_sources_dir}/shell/app_operations.cpp
   ${_sources_dir}/shell/bridge.cpp
   ${_sources_dir}/shell/bridge_message.cpp
+  ${_sources_dir}/shell/call_batch.cpp
   ${_sources_dir}/shell/clipboard_service.cpp
   ${_sources_dir}/shell/command_args.cpp
   ${_sources_dir}/shell/command_table.cpp

@@ -20,6 +20,14 @@ const SHAPES: Array<{ name: string; script: string }> = [
   { name: 'nested 5,000 deep', script: `let deep = 0; for (let i = 0; i < 5000; i++) deep = [deep]; return [post({ cmd: 'get_config', args: { deep } })];` },
   { name: 'a 10 MB string', script: `return [post({ cmd: 'clipboard.write_text', args: { text: 'a'.repeat(10 * 1024 * 1024) } })];` },
   { name: '1,000 small calls', script: `return Array.from({ length: 1000 }, () => post({ cmd: 'get_config', args: {} }));` },
+  // One call a task, so that no two are posted in one turn; the small call follows the last.
+  {
+    name: '1,000 calls, a task each',
+    script: `const calls = []; window.__posted = new Promise((posted) => {
+      const each = (left) => { calls.push(post({ cmd: 'get_config', args: {} })); left > 1 ? setTimeout(() => each(left - 1), 0) : posted(); };
+      each(1000);
+    }); return calls;`,
+  },
 ];
 
 function residentMiB(pid: number): number {
@@ -56,19 +64,22 @@ try {
     return slowest;
   };
 
-  console.log('shape                 small call  other window  message answer                                     host RSS MiB: before  after  +5 s');
+  console.log('shape                    small call  other window  message answer                                     host RSS MiB: before  after  +5 s');
   for (const shape of SHAPES) {
     const before = residentMiB(pid);
     await slowestProbe();
     await program.driver.execute(`
       const post = window.__post;
       window.__bench = null;
+      window.__posted = null;
       const shape = (() => { ${shape.script} })();
-      const sent = performance.now();
-      const small = post({ cmd: 'app.version', args: {} }).then(() => performance.now() - sent);
-      const outcome = shape.at(-1).then(() => 'answered', (e) => 'refused: ' + String(e));
-      Promise.all([small, outcome, ...shape.map((p) => p.catch(() => null))]).then(([ms, said]) => {
-        window.__bench = { ms, said };
+      (window.__posted ?? Promise.resolve()).then(() => {
+        const sent = performance.now();
+        const small = post({ cmd: 'app.version', args: {} }).then(() => performance.now() - sent);
+        const outcome = shape.at(-1).then(() => 'answered', (e) => 'refused: ' + String(e));
+        Promise.all([small, outcome, ...shape.map((p) => p.catch(() => null))]).then(([ms, said]) => {
+          window.__bench = { ms, said };
+        });
       });`);
     // WebDriver answers null for "not yet", which waitFor would take as a value.
     const result = await waitFor(
@@ -83,7 +94,7 @@ try {
     await sleep(5000);
     const later = residentMiB(pid);
     console.log(
-      `${shape.name.padEnd(21)} ${result.ms.toFixed(1).padStart(8)} ms ${probe.toFixed(1).padStart(9)} ms  ${result.said.slice(0, 50).padEnd(50)} ${before.toFixed(1).padStart(18)} ${after.toFixed(1).padStart(6)} ${later.toFixed(1).padStart(6)}`,
+      `${shape.name.padEnd(24)} ${result.ms.toFixed(1).padStart(8)} ms ${probe.toFixed(1).padStart(9)} ms  ${result.said.slice(0, 50).padEnd(50)} ${before.toFixed(1).padStart(18)} ${after.toFixed(1).padStart(6)} ${later.toFixed(1).padStart(6)}`,
     );
   }
   console.log('goals: the small call within 100 ms behind every shape; RSS within 10 MiB of before, 5 s after');
