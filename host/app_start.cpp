@@ -1,5 +1,7 @@
 #include "app_start.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "shell/clipboard_service.h"
 #include "shell/deep_link_service.h"
 #include "shell/opener_service.h"
+#include "shell/page_release.h"
 #include "shell/process_service.h"
 #include "shell/shell.h"
 #include "shell/shortcut_service.h"
@@ -27,6 +30,17 @@ namespace {
 // thread's stack is 1 MiB on Windows, so the context gets a thread with a stack of its own,
 // large enough on every platform, while the main thread waits.
 constexpr std::size_t context_stack_bytes = 8 * 1024 * 1024;
+
+// How long the panel stays hidden before its page is let go. Tests and benchmarks shorten it
+// with LUCIDRA_TEST_PAGE_RELEASE_MS, so that they need not wait ten minutes.
+std::chrono::milliseconds page_release_delay() {
+  if (const char* test = std::getenv("LUCIDRA_TEST_PAGE_RELEASE_MS")) {
+    char* end = nullptr;
+    const long long ms = std::strtoll(test, &end, 10);
+    if (end != test && *end == '\0' && ms >= 0) return std::chrono::milliseconds(ms);
+  }
+  return std::chrono::minutes(10);
+}
 
 }  // namespace
 
@@ -53,6 +67,7 @@ manifest::AppContext build_context_on_large_stack() {
 
 std::expected<void, std::string> setup(shell::Shell& shell) {
   if (auto tray = shell::build_tray(shell); !tray) return tray;
+  shell.page_release().watch("main", page_release_delay());
   if (platform::is_tray_start(platform::command_line_arguments())) return {};
   if (shell::Window* main = shell.window("main")) shell::reveal(*main);
   return {};

@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createServiceClient } from '../api/service';
 import { createPersonaCaches } from '../personas/personaCache';
+import { startPageSession } from '../release/pageSession';
 import { installBridge } from '../bridge';
 import { createAppearanceStore } from '../stores/appearanceStore';
 import { createReadingStore } from '../stores/readingStore';
@@ -60,7 +61,7 @@ function start({ exchanged = { token: 'desk-1' } as Record<string, unknown> } = 
   });
   const config = createConfigStore(async () => ({}));
   render(
-    <ServicesContext.Provider value={{ app, config, client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore(), reading: createReadingStore(), readAloud: createReadAloudStore() }}>
+    <ServicesContext.Provider value={{ app, config, client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore(), reading: createReadingStore(), readAloud: createReadAloudStore(), session: startPageSession() }}>
       <AppShell />
     </ServicesContext.Provider>,
   );
