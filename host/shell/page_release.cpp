@@ -83,7 +83,7 @@ void PageRelease::page_gone(const std::string& label) {
     }
   }
   // A window that closes is still listed while this runs.
-  shell_.post([this] { decide(); });
+  if (schedule_) shell_.post([this] { decide(); });
 }
 
 // The settings window shares the page's stored state and may ask the panel's page to act (the

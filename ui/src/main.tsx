@@ -28,7 +28,6 @@ installBridge();
 const session = startPageSession();
 
 const app = createAppStore({ tokenStore });
-if (session.restored) app.getState().setInputText(session.restored.inputText);
 followPage(session, app);
 const busy = createBusyReport(setPageBusy);
 whenReadingLoaded(({ reader }) => reader.store.subscribe((state) => busy.setReading(state.status === 'speaking')));

@@ -106,8 +106,9 @@ export function startPageSession({
   return { restored, takePanel, keep };
 }
 
-/** Keeps the route and the text box's text as they change. */
+/** Puts the text box's text back when the page came back, then keeps it and the route as they change. */
 export function followPage(session: PageSession, app: AppStore, win: Pick<Window, 'addEventListener' | 'location'> = window): void {
+  if (session.restored) app.getState().setInputText(session.restored.inputText);
   win.addEventListener('hashchange', () => session.keep({ hash: win.location.hash }));
   app.subscribe((state, previous) => {
     if (state.inputText !== previous.inputText) session.keep({ inputText: state.inputText });
