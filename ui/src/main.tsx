@@ -5,6 +5,7 @@ import { installBridge, setPageBusy, tokenStore } from './bridge';
 import { SERVICE_ORIGIN } from './buildSettings';
 import { createPersonaCaches } from './personas/personaCache';
 import { createBusyReport } from './release/busyReport';
+import { runEffectsAtOnceWhileHidden } from './release/effectsWhileHidden';
 import { followPage, startPageSession } from './release/pageSession';
 import { AppShell } from './screens/AppShell';
 import { whenReadingLoaded } from './screens/panel/useReading';
@@ -24,6 +25,7 @@ followAppearance(appearance);
 const reading = createReadingStore();
 followReading(reading);
 installBridge();
+runEffectsAtOnceWhileHidden();
 // Before the router starts: a page that comes back puts its route back first.
 const session = startPageSession();
 

@@ -123,7 +123,7 @@ void GtkWebWindow::connect_signals() {
 // the page loads again.
 void GtkWebWindow::web_process_ended(WebKitWebProcessTerminationReason reason) {
   // Let go on purpose: the page loads again when it is wanted, not now.
-  if (released_ && reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  if (std::exchange(letting_go_, false) && reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory"
                                                                          : "ended by the program";
@@ -141,7 +141,7 @@ std::expected<void, std::string> GtkWebWindow::release_page() {
   if (gtk_widget_get_visible(GTK_WIDGET(window_)))
     return std::unexpected("window " + label_ + " is shown");
   if (released_ || returning_) return std::unexpected("the page of window " + label_ + " is away already");
-  released_ = true;
+  released_ = letting_go_ = true;
   webkit_web_view_terminate_web_process(view_);
   return {};
 }
@@ -160,7 +160,7 @@ void GtkWebWindow::load_returning() {
   webkit_web_view_load_uri(view_, uri.c_str());
 }
 
-// The page is back and has drawn its screen: what waited for it happens now.
+// The page is back with its screen built: what waited for it happens now.
 void GtkWebWindow::page_returned() {
   returning_ = false;
   for (const std::string& script : std::exchange(waiting_scripts_, {})) run_script(script);

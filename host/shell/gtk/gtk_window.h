@@ -65,6 +65,7 @@ class GtkWebWindow final : public Window {
   // The page was let go (release_page) and has not started loading again; then, while it
   // loads again, `returning_`. Meanwhile a show waits for the load, and scripts wait too.
   bool released_ = false;
+  bool letting_go_ = false;  // until the end of the web process is reported
   bool returning_ = false;
   bool show_when_loaded_ = false;
   bool focus_when_loaded_ = false;

@@ -35,6 +35,14 @@ class FakeWindow final : public Window {
   }
   void wake_page() override { ++wakes; }
 
+  // How many times the page was handed `event`.
+  int heard(const std::string& event) const {
+    int times = 0;
+    for (const std::string& script : scripts)
+      times += script.find("\"event\":\"" + event + "\"") != std::string::npos;
+    return times;
+  }
+
   std::vector<std::string> scripts;
   int reloads = 0;
   int releases = 0;
@@ -87,6 +95,15 @@ class FakeBackend final : public Backend {
     delays.push_back(delay);
     timers.push_back(std::move(task));
   }
+  // A bridge message from the page of `window`: the call's error text, or nothing when it ran.
+  std::optional<std::string> send(Window& window, const nlohmann::json& message) {
+    std::optional<std::string> error;
+    hooks->message(window, message, [&](CommandResult result) {
+      if (!result) error = result.error();
+    });
+    return error;
+  }
+
   // Runs what was posted to run soon, and what that posts in turn.
   void run_posted() {
     while (!posted.empty()) {

@@ -34,18 +34,7 @@ class PageReleaseTest : public ::testing::Test {
   }
 
   std::optional<std::string> call(FakeWindow& window, const std::string& cmd, nlohmann::json args) {
-    std::optional<std::string> error;
-    backend->hooks->message(window, {{"cmd", cmd}, {"args", std::move(args)}}, [&](CommandResult result) {
-      if (!result) error = result.error();
-    });
-    return error;
-  }
-
-  static int heard(const FakeWindow& window, const std::string& event) {
-    int times = 0;
-    for (const std::string& script : window.scripts)
-      times += script.find("\"event\":\"" + event + "\"") != std::string::npos;
-    return times;
+    return backend->send(window, {{"cmd", cmd}, {"args", std::move(args)}});
   }
 
   std::unique_ptr<FakeBackend> owned = std::make_unique<FakeBackend>();
@@ -106,12 +95,12 @@ TEST_F(PageReleaseTest, AnEventForAPageLetGoWakesItAndReachesTheNewPageOnceItLis
 
   ASSERT_EQ(call(*main, "event.listen", {{"event", "deep-link-auth"}}), std::nullopt);
   backend->run_posted();
-  EXPECT_EQ(heard(*main, "deep-link-auth"), 1);
-  EXPECT_EQ(heard(*main, "never-listened"), 0);
+  EXPECT_EQ(main->heard("deep-link-auth"), 1);
+  EXPECT_EQ(main->heard("never-listened"), 0);
   ASSERT_EQ(call(*main, "event.unlisten", {{"event", "deep-link-auth"}}), std::nullopt);
   ASSERT_EQ(call(*main, "event.listen", {{"event", "deep-link-auth"}}), std::nullopt);
   backend->run_posted();
-  EXPECT_EQ(heard(*main, "deep-link-auth"), 1) << "handed over once";
+  EXPECT_EQ(main->heard("deep-link-auth"), 1) << "handed over once";
 }
 
 TEST_F(PageReleaseTest, WhatTheNewPageDoesNotListenToBeforeItSettlesIsDropped) {
@@ -128,10 +117,10 @@ TEST_F(PageReleaseTest, WhatTheNewPageDoesNotListenToBeforeItSettlesIsDropped) {
 
   ASSERT_EQ(call(*main, "event.listen", {{"event", "window-focus"}}), std::nullopt);
   backend->run_posted();
-  EXPECT_EQ(heard(*main, "window-focus"), 0);
+  EXPECT_EQ(main->heard("window-focus"), 0);
   // A settled page hears its events as any page does.
   shell.events().emit_to("main", "window-focus", {{"focused", true}});
-  EXPECT_EQ(heard(*main, "window-focus"), 1);
+  EXPECT_EQ(main->heard("window-focus"), 1);
 }
 
 TEST_F(PageReleaseTest, NothingIsLetGoWithoutAWatchedWindow) {
