@@ -31,17 +31,6 @@ namespace {
 // large enough on every platform, while the main thread waits.
 constexpr std::size_t context_stack_bytes = 8 * 1024 * 1024;
 
-// How long the panel stays hidden before its page is let go. Tests and benchmarks shorten it
-// with LUCIDRA_TEST_PAGE_RELEASE_MS, so that they need not wait ten minutes.
-std::chrono::milliseconds page_release_delay() {
-  if (const char* test = std::getenv("LUCIDRA_TEST_PAGE_RELEASE_MS")) {
-    char* end = nullptr;
-    const long long ms = std::strtoll(test, &end, 10);
-    if (end != test && *end == '\0' && ms >= 0) return std::chrono::milliseconds(ms);
-  }
-  return std::chrono::minutes(10);
-}
-
 }  // namespace
 
 void add_common_services(shell::ShellBuilder& builder, shell::StartClaim instance) {
@@ -65,9 +54,19 @@ manifest::AppContext build_context_on_large_stack() {
   return std::move(**built);
 }
 
-std::expected<void, std::string> setup(shell::Shell& shell) {
+std::chrono::milliseconds page_release_delay() {
+  if (const char* test = std::getenv("LUCIDRA_TEST_PAGE_RELEASE_MS")) {
+    char* end = nullptr;
+    const long long ms = std::strtoll(test, &end, 10);
+    if (end != test && *end == '\0' && ms >= 0) return std::chrono::milliseconds(ms);
+  }
+  return std::chrono::minutes(10);
+}
+
+std::expected<void, std::string> setup(shell::Shell& shell,
+                                       std::optional<std::chrono::milliseconds> release_page_after) {
   if (auto tray = shell::build_tray(shell); !tray) return tray;
-  shell.page_release().watch("main", page_release_delay());
+  if (release_page_after) shell.page_release().watch("main", *release_page_after);
   if (platform::is_tray_start(platform::command_line_arguments())) return {};
   if (shell::Window* main = shell.window("main")) shell::reveal(*main);
   return {};
