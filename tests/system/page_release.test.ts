@@ -9,13 +9,17 @@ import { after, before, test } from 'node:test';
 import { start as startService } from '../../devservice/src/server.ts';
 import { startDisplay, type Display } from './harness/display.ts';
 import { startWindowManager } from './harness/otherProgram.ts';
-import { childrenNamed, waitFor } from './harness/processes.ts';
+import { childrenNamed, run, waitFor } from './harness/processes.ts';
 import { Program } from './harness/program.ts';
 import { exchangedTokens, SERVICE, signInToken } from './harness/service.ts';
 import { StatusNotifierWatcher, type TrayItem } from './harness/statusNotifier.ts';
 
 const RELEASE_AFTER_MS = 2000;
-const TEXT = 'The committee will convene subsequently to deliberate on the aforementioned proposal.';
+const TEXT = [
+  'The committee will convene subsequently to deliberate on the aforementioned proposal.',
+  'Participants are requested to familiarise themselves with the documentation prior to the meeting.',
+  'Notwithstanding the foregoing, attendance is not obligatory for members of the subcommittee.',
+].join(' ');
 
 let display: Display;
 let wm: { close: () => Promise<void> };
@@ -34,11 +38,12 @@ const updateChecks = async () => (await log()).filter((entry) => entry.path.ends
 
 // What the panel shows, as the user would read it.
 const panelState = () =>
-  page<{ hash: string; search: string; persona: string; input: string; result: string | null; welcome: boolean }>(
+  page<{ hash: string; search: string; persona: string; input: string; result: string | null; scrollTop: number; welcome: boolean }>(
     `return { hash: location.hash, search: location.search,
       persona: document.querySelector('#persona')?.value,
       input: document.querySelector('textarea')?.value,
       result: document.querySelector('.result-text')?.textContent ?? null,
+      scrollTop: document.querySelector('.panel-body')?.scrollTop,
       welcome: !!document.querySelector('.welcome') || [...document.querySelectorAll('button')].some((b) => b.textContent.includes('Open Lucidra Now')) }`,
   );
 
@@ -81,7 +86,7 @@ async function afterShow(): Promise<void> {
   });
 }
 
-test('let go while hidden, the panel comes back by the tray on its route, with its persona, text and result', async () => {
+test('let go while hidden, the panel comes back by the tray on its route, with its persona, text, result and scroll place', async () => {
   await program.driver.click('button.button.primary'); // "Open Lucidra Now"
   const token = await signInToken('release@example.com');
   await program.call('event.emit', { event: 'deep-link-auth', payload: `lucidra://auth/callback?token=${token}` });
@@ -94,6 +99,12 @@ test('let go while hidden, the panel comes back by the tray on its route, with i
     select.dispatchEvent(new Event('change', { bubbles: true }));`, TEXT);
   await program.driver.click('button.button.primary.wide'); // Simplify
   await waitFor('the result', () => page<boolean>('return !!document.querySelector(".result-text")?.textContent'));
+  // The panel at its smallest, scrolled to the end of its result.
+  const [id] = await program.x.windowsNamed('Lucidra');
+  await run('xdotool', ['windowsize', id, '380', '500'], program.env);
+  await waitFor('the panel to scroll', () =>
+    page<boolean>('const body = document.querySelector(".panel-body"); body.scrollTop = body.scrollHeight; return body.scrollTop > 0'),
+  );
   const before = await panelState();
   assert.equal(before.input, TEXT);
   const checks = await updateChecks();
@@ -107,6 +118,8 @@ test('let go while hidden, the panel comes back by the tray on its route, with i
   await tray.click('Open Panel');
   await afterShow();
   await waitFor('the result again', () => page<boolean>('return !!document.querySelector(".result-text")'));
+  // The scroll place is put back once the parts that load with the result have made room for it.
+  await waitFor('the scroll place', async () => (await panelState()).scrollTop === before.scrollTop).catch(() => undefined);
   assert.deepEqual(await panelState(), { ...before, search: '' });
   assert.equal(await updateChecks(), checks, 'no second update check');
   assert.doesNotMatch(program.output(), /lost its web process/, 'no reload as after a crash');
