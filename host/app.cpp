@@ -29,7 +29,9 @@ void run(const BackendMaker& make_backend, ProgramExtras extras) {
       updater::program_settings(context.update.endpoints, context.update.pubkey,
                                 context.version.to_string(), context.bundle_type),
       std::move(extras.fetch_update), std::move(extras.install_update)));
-  builder.setup(setup);
+  builder.setup([release_page_after = extras.release_page_after](shell::Shell& shell) {
+    return setup(shell, release_page_after);
+  });
 
   // Before the backend: the links reach this executable even when it cannot show anything.
   // Registering is comfort only, so a failure is ignored.

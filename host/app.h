@@ -2,8 +2,10 @@
 // what only it has.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "manifest/context.h"
@@ -24,6 +26,9 @@ struct ProgramExtras {
   updater::Fetcher fetch_update = updater::fetch;
   // Called once the host commands are in the table, before the loop runs.
   std::function<void(shell::Shell&)> install;
+  // How long the panel stays hidden before its page is let go; none where the backend keeps
+  // its pages.
+  std::optional<std::chrono::milliseconds> release_page_after;
 };
 
 // Makes the windowing backend for the built context; it may end the program when the platform

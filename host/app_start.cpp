@@ -1,5 +1,7 @@
 #include "app_start.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "shell/clipboard_service.h"
 #include "shell/deep_link_service.h"
 #include "shell/opener_service.h"
+#include "shell/page_release.h"
 #include "shell/process_service.h"
 #include "shell/shell.h"
 #include "shell/shortcut_service.h"
@@ -51,8 +54,19 @@ manifest::AppContext build_context_on_large_stack() {
   return std::move(**built);
 }
 
-std::expected<void, std::string> setup(shell::Shell& shell) {
+std::chrono::milliseconds page_release_delay() {
+  if (const char* test = std::getenv("LUCIDRA_TEST_PAGE_RELEASE_MS")) {
+    char* end = nullptr;
+    const long long ms = std::strtoll(test, &end, 10);
+    if (end != test && *end == '\0' && ms >= 0) return std::chrono::milliseconds(ms);
+  }
+  return std::chrono::minutes(10);
+}
+
+std::expected<void, std::string> setup(shell::Shell& shell,
+                                       std::optional<std::chrono::milliseconds> release_page_after) {
   if (auto tray = shell::build_tray(shell); !tray) return tray;
+  if (release_page_after) shell.page_release().watch("main", *release_page_after);
   if (platform::is_tray_start(platform::command_line_arguments())) return {};
   if (shell::Window* main = shell.window("main")) shell::reveal(*main);
   return {};

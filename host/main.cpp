@@ -2,6 +2,7 @@
 // this file in place and speaks to the release host from a child process, paste back and the
 // selection fill on X11, and the automation hooks of the system tests.
 #include "app.h"
+#include "app_start.h"
 #include "platform/paste_back.h"
 #include "platform/selection_read.h"
 #include "shell/gtk/automation.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   extras.services.push_back(
       std::make_unique<shell::SelectionService>(platform::make_selection_read));
   extras.install = shell::gtk::install_automation_hooks;
+  // Hidden for long, the panel's web process ends; the page comes back when it is wanted.
+  extras.release_page_after = page_release_delay();
   run([](const manifest::AppContext&) { return std::make_unique<shell::gtk::GtkBackend>(); },
       std::move(extras));
 }

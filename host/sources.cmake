@@ -33,8 +33,10 @@ set(LUCIDRA_SHELL_SOURCES
   ${_sources_dir}/shell/events.cpp
   ${_sources_dir}/shell/hand_off_inbox.cpp
   ${_sources_dir}/shell/opener_service.cpp
+  ${_sources_dir}/shell/page_release.cpp
   ${_sources_dir}/shell/paste_back_service.cpp
   ${_sources_dir}/shell/process_service.cpp
+  ${_sources_dir}/shell/release_schedule.cpp
   ${_sources_dir}/shell/reload_budget.cpp
   ${_sources_dir}/shell/selection_service.cpp
   ${_sources_dir}/shell/settings_window.cpp

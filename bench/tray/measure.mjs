@@ -1,6 +1,7 @@
 // Memory of the program resident in the tray beside a bare WebKitGTK window: the footprint of
 // each process tree (each resident page once) shown just after start and hidden for a while,
-// and each process's private memory.
+// and each process's private memory. A second program, whose page is let go after
+// RELEASE_AFTER_MS hidden (the ten minutes shortened), is measured beside them as long after that.
 import { hideWith, sleep, startUntilLoaded, stopStarted } from '../launch.mjs';
 import { footprintByOwner, privateMiB, tree } from '../process_tree.mjs';
 
@@ -10,6 +11,7 @@ const hiddenSeconds = Number(hiddenArg ?? 60);
 const SHOWN_SETTLE_MS = 3000;
 
 const NEVER = { BENCH_ACCELERATION: 'never' };
+const RELEASE_AFTER_MS = 10000;
 
 function measure(started) {
   const pid = started.child.pid;
@@ -31,6 +33,12 @@ await sleep(SHOWN_SETTLE_MS);
 const floorShown = measure(shownFloor);
 await stopStarted(shownFloor);
 
+// Hidden first and let go, then measured as long after its release as the others are hidden.
+const released = await startUntilLoaded(programExe, { LUCIDRA_TEST_PAGE_RELEASE_MS: String(RELEASE_AFTER_MS) });
+await sleep(SHOWN_SETTLE_MS);
+await hideWith(released, ['Tab', 'Tab', 'Return']);
+await sleep(RELEASE_AFTER_MS + 1000);
+
 const program = await startUntilLoaded(programExe, {});
 await sleep(SHOWN_SETTLE_MS);
 const programShown = measure(program);
@@ -44,8 +52,9 @@ const hiddenFloors = await Promise.all([
 await sleep(hiddenSeconds * 1000);
 const [floorNever, floorDefault] = hiddenFloors.map(measure);
 const programHidden = measure(program);
+const programReleased = measure(released);
 
-await Promise.all([program, ...hiddenFloors].map(stopStarted));
+await Promise.all([program, released, ...hiddenFloors].map(stopStarted));
 
 const ratio = (a, b) => (a.footprint / b.footprint).toFixed(3);
 console.log('footprint: each resident page of the process tree once; in brackets each process\'s private memory in MiB, dirty+clean');
@@ -53,8 +62,10 @@ console.log(`hidden for ${hiddenSeconds} s:`);
 row('bare window, no compositing', floorNever);
 row('bare window, default compositing', floorDefault);
 row('program', programHidden);
+row(`program, page let go after ${RELEASE_AFTER_MS / 1000} s`, programReleased);
 console.log(rows.splice(0).join('\n'));
-console.log(`  program / bare window, no compositing: ${ratio(programHidden, floorNever)} (goal: <= 1.00); / default compositing: ${ratio(programHidden, floorDefault)}`);
+console.log(`  program / bare window, no compositing: ${ratio(programHidden, floorNever)}; / default compositing: ${ratio(programHidden, floorDefault)}`);
+console.log(`  program with its page let go / bare window, no compositing: ${ratio(programReleased, floorNever)} (goal: <= 0.85)`);
 console.log(`shown, ${SHOWN_SETTLE_MS / 1000} s after the page loaded:`);
 row('bare window, default compositing', floorShown);
 row('program', programShown);

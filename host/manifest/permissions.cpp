@@ -45,9 +45,10 @@ constexpr std::array<Grant, 1> kSettingsOnly{{{kSettingsWindow, kNoWebviews}}};
 //   event.emit_to, for the event "shortcut-change" alone: the shortcut choice;
 // - autostart.is_enabled and autostart.set, which it alone holds: the autostart choice.
 // paste_back.replace (the panel's paste back), selection.read_text (the panel's fill from the
-// selected text) and the autostart operations are the program's own additions to the
+// selected text), page.set_busy (the panel's page saying it has work under way, so that it is not
+// let go while hidden) and the autostart operations are the program's own additions to the
 // facilities' operations.
-constexpr std::array<Entry, 27> kTable{{
+constexpr std::array<Entry, 28> kTable{{
     {"window.show", kMainOnly},
     {"window.hide", kMainAndSettings},
     {"window.set_focus", kMainOnly},
@@ -63,6 +64,7 @@ constexpr std::array<Entry, 27> kTable{{
     {"clipboard.write_text", kMainOnly},
     {"paste_back.replace", kMainOnly},
     {"selection.read_text", kMainOnly},
+    {"page.set_busy", kMainOnly},
     {"shortcut.register", kMainOnly},
     {"shortcut.unregister", kMainOnly},
     {"opener.open_url", kMainOnly},

@@ -34,6 +34,8 @@ class WindowHooks {
   virtual void focus_changed(Window& window, bool focused) = 0;
   // The hidden window is about to be shown; the desktop's active window is still the one before.
   virtual void showing(Window& window) = 0;
+  // The window was hidden.
+  virtual void hidden(Window& window) { (void)window; }
   // The page goes away: it reloads or navigates.
   virtual void page_gone(Window& window) = 0;
   // The process that ran the page is gone (`why` says how), so the view stays blank until

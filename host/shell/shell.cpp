@@ -5,6 +5,7 @@
 #include "shell/app_operations.h"
 #include "shell/bridge.h"
 #include "shell/events.h"
+#include "shell/page_release.h"
 #include "shell/window.h"
 #include "shell/window_operations.h"
 
@@ -25,6 +26,7 @@ Shell::Shell(ShellBuilder builder, manifest::AppContext context, std::unique_ptr
       backend_(std::move(backend)),
       services_(std::move(builder.services_)),
       setup_(std::move(builder.setup_)),
+      page_release_(std::make_unique<PageRelease>(*this)),
       events_(std::make_unique<Events>(*this)) {}
 
 Shell::~Shell() {
@@ -40,6 +42,7 @@ std::expected<int, std::string> Shell::run() {
 
   add_window_operations(commands_);
   events_->add_operations(commands_);
+  page_release_->add_operations(commands_);
   add_app_operations(commands_, context_);
   for (auto& service : services_) {
     if (auto ok = service->init(*this); !ok)
@@ -100,8 +103,11 @@ void Shell::focus_changed(Window& window, bool focused) {
 }
 
 void Shell::showing(Window& window) {
+  page_release_->window_showing(window.label());
   for (const auto& callback : showing_callbacks_) callback(window.label());
 }
+
+void Shell::hidden(Window& window) { page_release_->window_hidden(window.label()); }
 
 void Shell::page_gone(Window& window) { notify_page_gone(window.label()); }
 

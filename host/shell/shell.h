@@ -19,6 +19,7 @@ namespace lucidra::shell {
 
 class Clipboard;
 class Events;
+class PageRelease;
 class Window;
 
 using SetupHook = std::function<std::expected<void, std::string>(Shell&)>;
@@ -51,6 +52,7 @@ class Shell final : private WindowHooks {
   // Host commands and facility operations; fill it before run().
   CommandTable& commands() { return commands_; }
   Events& events() { return *events_; }
+  PageRelease& page_release() { return *page_release_; }
   Clipboard& clipboard() { return backend_->clipboard(); }
   Backend& backend() { return *backend_; }
   // Runs `task` on the main thread; for work that ends on another thread.
@@ -71,6 +73,7 @@ class Shell final : private WindowHooks {
   void message(Window& window, const nlohmann::json& message, Reply reply) override;
   void focus_changed(Window& window, bool focused) override;
   void showing(Window& window) override;
+  void hidden(Window& window) override;
   void page_gone(Window& window) override;
   void page_process_lost(Window& window, std::string_view why) override;
   void destroyed(const std::string& label) override;
@@ -83,6 +86,7 @@ class Shell final : private WindowHooks {
   CommandTable commands_;
   std::vector<std::function<void(const std::string&)>> page_gone_callbacks_;
   std::vector<std::function<void(const std::string&)>> showing_callbacks_;
+  std::unique_ptr<PageRelease> page_release_;
   std::unique_ptr<Events> events_;
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
   // Per window label: how soon its page may reload after losing its web process, and whether a

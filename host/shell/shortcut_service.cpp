@@ -1,9 +1,11 @@
 #include "shell/shortcut_service.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "shell/bridge.h"
 #include "shell/command_args.h"
+#include "shell/page_release.h"
 #include "shell/shell.h"
 #include "shell/window.h"
 
@@ -30,12 +32,57 @@ std::expected<void, std::string> ShortcutService::init(Shell& shell) {
   shell.commands().add("shortcut.status", Access::any_page,
                        [this](const CommandCall&) { return status(); });
   shell.on_page_gone([this](const std::string& label) {
-    std::vector<int> gone;
-    for (const auto& [id, r] : registrations_)
-      if (r.window == label) gone.push_back(id);
-    for (int id : gone) release(id);
+    release_window(label, /*parked_only=*/false);
+  });
+  shell.page_release().on_released([this](const std::string& label) {
+    for (auto& [id, r] : registrations_)
+      if (r.window == label) r.parked = true;
+  });
+  // What the new page did not take back goes now.
+  shell.page_release().on_settled([this](const std::string& label) {
+    release_window(label, /*parked_only=*/true);
   });
   return {};
+}
+
+// A page that goes takes its own registrations along; those parked for the page after it stay.
+void ShortcutService::release_window(const std::string& label, bool parked_only) {
+  std::vector<int> gone;
+  for (const auto& [id, r] : registrations_)
+    if (r.window == label &&
+        (r.parked ? (parked_only || !shell_->page_release().away(label)) : !parked_only))
+      gone.push_back(id);
+  for (int id : gone) release(id);
+}
+
+bool ShortcutService::take_back(const CommandCall& call, const std::vector<std::string>& texts,
+                                const nlohmann::json& channel, Reply& reply) {
+  std::vector<int> taken;
+  for (const auto& text : texts) {
+    auto shortcut = base::parse_shortcut(text);
+    if (!shortcut) return false;
+    auto id = ids_.find(base::canonical_text(*shortcut));
+    if (id == ids_.end()) return false;
+    const Registration& r = registrations_.at(id->second);
+    if (!r.parked || r.window != call.window.label()) return false;
+    taken.push_back(id->second);
+  }
+  if (taken.empty()) return false;
+  for (int id : taken) {
+    Registration& r = registrations_.at(id);
+    r.parked = false;
+    r.channel = channel;
+  }
+  reply(nullptr);
+  // After the answer: the presses made while the page was away reach the new page now.
+  shell_->post([this, taken] {
+    for (int id : taken) {
+      auto r = registrations_.find(id);
+      if (r == registrations_.end()) continue;
+      for (const auto& activation : std::exchange(r->second.presses, {})) deliver(id, true, activation);
+    }
+  });
+  return true;
 }
 
 void ShortcutService::register_all(const CommandCall& call, Reply reply) {
@@ -45,6 +92,7 @@ void ShortcutService::register_all(const CommandCall& call, Reply reply) {
   auto channel = args.value("channel");
   if (!channel) return reply(std::unexpected(channel.error()));
   if (!grabber_) return reply(std::unexpected(problem_));
+  if (take_back(call, *texts, *channel, reply)) return;
 
   // All or nothing: check every text before grabbing any.
   std::vector<std::pair<std::string, base::Shortcut>> wanted;
@@ -62,7 +110,7 @@ void ShortcutService::register_all(const CommandCall& call, Reply reply) {
   for (const auto& [text, shortcut] : wanted) {
     const int id = next_id_++;
     ids_[base::canonical_text(shortcut)] = id;
-    registrations_[id] = {text, call.window.label(), *channel, {}};
+    registrations_[id] = {text, call.window.label(), *channel, {}, false, {}};
     pending->ids.push_back(id);
     pending->waiting.insert(id);
     pending_[id] = pending;
@@ -144,6 +192,12 @@ void ShortcutService::release(int id) {
 void ShortcutService::deliver(int id, bool pressed, const platform::Activation& activation) {
   auto it = registrations_.find(id);
   if (it == registrations_.end() || it->second.trigger.empty()) return;
+  if (it->second.parked) {
+    // The page acts on presses only; the release of the key means nothing to it.
+    if (!pressed) return;
+    it->second.presses.push_back(activation);
+    return shell_->page_release().wake(it->second.window);
+  }
   // The page shows and focuses its window in answer to the press: that window may take the
   // focus on behalf of this key event.
   if (pressed) shell_->backend().expect_focus_request(activation);

@@ -1,6 +1,8 @@
 // Global shortcuts for the pages: a page registers accelerator texts with a channel of its own
 // and hears {shortcut, state} there for each press ("Pressed") and release ("Released").
-// Registrations end with the page that made them. The desktop may answer a registration later
+// Registrations end with the page that made them, except for a page that was let go
+// (page_release.h): its grabs stay, a press meanwhile is kept and loads the page again, and the new
+// page takes the grab back by registering the same shortcut, hearing the kept press then. The desktop may answer a registration later
 // (a Wayland desktop may ask the user first) and may give the user another combination than
 // the one asked for: `shortcut.status` tells any page what each shortcut is bound to, or why
 // there is none.
@@ -10,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +39,10 @@ class ShortcutService : public Service {
     std::string window;
     nlohmann::json channel;
     std::string trigger;  // as the desktop describes it; empty while the desktop has not answered
+    // The page that registered was let go: the grab waits for the page loaded after it, and
+    // keeps the presses meanwhile.
+    bool parked = false;
+    std::vector<platform::Activation> presses;
   };
   // One register call whose grabs the desktop has not all answered yet.
   struct Pending {
@@ -46,10 +53,14 @@ class ShortcutService : public Service {
   };
 
   void register_all(const CommandCall& call, Reply reply);
+  // Gives the parked registrations of the calling window for `texts` to its new page; false
+  // when they are not all such.
+  bool take_back(const CommandCall& call, const std::vector<std::string>& texts, const nlohmann::json& channel, Reply& reply);
   CommandResult unregister_all(const CommandCall& call);
   CommandResult status() const;
   void settle(int id, std::expected<std::string, std::string> trigger);
   void release(int id);
+  void release_window(const std::string& label, bool parked_only);
   void deliver(int id, bool pressed, const platform::Activation& activation);
 
   MakeGrabber make_grabber_;

@@ -4,6 +4,7 @@
 
 #include "shell/bridge.h"
 #include "shell/command_args.h"
+#include "shell/page_release.h"
 #include "shell/shell.h"
 #include "shell/window.h"
 
@@ -51,7 +52,13 @@ std::expected<void, std::string> UpdaterService::init(Shell& shell) {
           deliver(*window, {{"channel", channel}, {"payload", event}});
       });
     };
-    answer_from_worker(shell, std::move(reply),
+    // The page that follows the download stays until it ends.
+    shell.page_release().hold();
+    Reply answer = [&shell, reply = std::move(reply)](CommandResult result) {
+      shell.page_release().let_go();
+      reply(std::move(result));
+    };
+    answer_from_worker(shell, std::move(answer),
                        [updater = updater_, install = install_, handle = rid.get<std::uint64_t>(),
                         to_page]() -> CommandResult {
       auto installed = updater->download_and_install(handle, to_page, install);

@@ -28,6 +28,15 @@ class Window {
   // Loads the window's page again, in a new web process when the old one is gone. The window
   // itself (shown or hidden, size, position) stays as it is.
   virtual void reload() = 0;
+  // Ends the page's web process while the window is hidden, to give its memory back. The page
+  // loads again, told that it comes back, at the next show() or wake_page(); the window is shown
+  // once that page has loaded, and scripts run meanwhile wait for it. An error where the backend
+  // cannot let its page go.
+  virtual std::expected<void, std::string> release_page() {
+    return std::unexpected(std::string("this window cannot let its page go"));
+  }
+  // Loads a page that was let go again, leaving the window hidden.
+  virtual void wake_page() {}
 };
 
 // Shows the window and gives it the focus. Only comfort depends on it, so failures are ignored.

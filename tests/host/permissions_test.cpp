@@ -17,6 +17,7 @@ constexpr const char* kOperations[] = {
     "process.restart",      "deep_link.get_current", "app.name",
     "app.version",          "app.identifier",        "autostart.is_enabled",
     "autostart.set",        "paste_back.replace",   "selection.read_text",
+    "page.set_busy",
 };
 
 bool main_may(std::string_view operation) { return !operation.starts_with("autostart."); }

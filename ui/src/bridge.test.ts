@@ -69,6 +69,17 @@ describe('bridge', () => {
     expect(calls.map((c) => c.cmd)).toEqual(['event.listen', 'event.listen']);
   });
 
+  it('an event the host sends as soon as it has accepted the listener reaches the handler', async () => {
+    let accept = () => undefined as void;
+    window.webkit!.messageHandlers!.lucidra!.postMessage = () => new Promise((resolve) => (accept = () => resolve(null)));
+    const seen: unknown[] = [];
+    const listening = listen('deep-link-auth', (p) => seen.push(p));
+    accept();
+    receive({ event: 'deep-link-auth', payload: 'kept while away' });
+    await listening;
+    expect(seen).toEqual(['kept while away']);
+  });
+
   it('delivers channel messages until the channel is closed', () => {
     const seen: unknown[] = [];
     const channel = openChannel((p) => seen.push(p));

@@ -102,9 +102,16 @@ export async function listen<T>(event: string, handler: (payload: T) => void): P
     listeners.set(event, (entry = created));
   }
   const current = entry;
-  await current.accepted;
   const own = handler as (payload: unknown) => void;
+  // In place before the page takes in the host's answer: the host may send the event as soon as
+  // it has accepted the listener (one it kept for a page that was let go and came back).
   current.handlers.add(own);
+  try {
+    await current.accepted;
+  } catch (refusal) {
+    current.handlers.delete(own);
+    throw refusal;
+  }
   return () => {
     current.handlers.delete(own);
     if (current.handlers.size > 0 || listeners.get(event) !== current) return;
@@ -190,6 +197,9 @@ export const shortcuts = {
   unregister: (accelerators: string[]) => invoke<void>('shortcut.unregister', { shortcuts: accelerators }),
   status: () => invoke<ShortcutStatus>('shortcut.status'),
 };
+
+/** Says whether the page has work under way, so that the host does not let it go while hidden. */
+export const setPageBusy = (busy: boolean) => invoke<void>('page.set_busy', { busy });
 
 /** Starting the program when the user signs in; the host grants it to the settings window only. */
 export const autostart = {

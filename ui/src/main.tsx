@@ -1,10 +1,14 @@
 import { render } from 'preact';
 import '../assets/style.css';
 import { createServiceClient } from './api/service';
-import { installBridge, tokenStore } from './bridge';
+import { installBridge, setPageBusy, tokenStore } from './bridge';
 import { SERVICE_ORIGIN } from './buildSettings';
 import { createPersonaCaches } from './personas/personaCache';
+import { createBusyReport } from './release/busyReport';
+import { runEffectsAtOnceWhileHidden } from './release/effectsWhileHidden';
+import { followPage, startPageSession } from './release/pageSession';
 import { AppShell } from './screens/AppShell';
+import { whenReadingLoaded } from './screens/panel/useReading';
 import { ServicesContext } from './screens/services';
 import { createAppearanceStore } from './stores/appearanceStore';
 import { createAppStore } from './stores/appStore';
@@ -21,16 +25,26 @@ followAppearance(appearance);
 const reading = createReadingStore();
 followReading(reading);
 installBridge();
+runEffectsAtOnceWhileHidden();
+// Before the router starts: a page that comes back puts its route back first.
+const session = startPageSession();
 
 const app = createAppStore({ tokenStore });
-const client = createServiceClient({ origin: SERVICE_ORIGIN, onUnauthorized: () => app.getState().clearToken() });
+followPage(session, app);
+const busy = createBusyReport(setPageBusy);
+whenReadingLoaded(({ reader }) => reader.store.subscribe((state) => busy.setReading(state.status === 'speaking')));
+const client = createServiceClient({
+  origin: SERVICE_ORIGIN,
+  onUnauthorized: () => app.getState().clearToken(),
+  fetch: (input, init) => busy.during(() => window.fetch(input, init)),
+});
 const config = createConfigStore(client.getConfig);
 const personas = createPersonaCaches(client.getPersonas);
 const history = createHistoryStore();
 const readAloud = createReadAloudStore();
 
 render(
-  <ServicesContext.Provider value={{ app, config, client, personas, history, appearance, reading, readAloud }}>
+  <ServicesContext.Provider value={{ app, config, client, personas, history, appearance, reading, readAloud, session }}>
     <AppShell />
   </ServicesContext.Provider>,
   document.getElementById('root')!,

@@ -1,5 +1,8 @@
 #include "shell/gtk/gtk_window.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "shell/gtk/script_messages.h"
 #include "shell/gtk/ui_origin.h"
 #include "shell/gtk/web_context.h"
@@ -87,10 +90,16 @@ void GtkWebWindow::connect_signals() {
     self->hooks_.showing(*self);
   }), this);
 
+  g_signal_connect(window_, "unmap", G_CALLBACK(+[](GtkWidget*, gpointer self_ptr) {
+    auto* self = static_cast<GtkWebWindow*>(self_ptr);
+    self->hooks_.hidden(*self);
+  }), this);
+
   g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event,
                                                          gpointer self_ptr) {
     auto* self = static_cast<GtkWebWindow*>(self_ptr);
     if (event == WEBKIT_LOAD_STARTED) self->hooks_.page_gone(*self);
+    if (event == WEBKIT_LOAD_FINISHED && self->returning_) self->page_returned();
     // With LUCIDRA_STARTUP_TRACE set, each finished page load is reported on standard error, so
     // the start-up benchmark can time the program from outside.
     if (event == WEBKIT_LOAD_FINISHED && g_getenv("LUCIDRA_STARTUP_TRACE"))
@@ -113,6 +122,8 @@ void GtkWebWindow::connect_signals() {
 // The window itself (shown or hidden, size, position) is left as it is; the shell decides when
 // the page loads again.
 void GtkWebWindow::web_process_ended(WebKitWebProcessTerminationReason reason) {
+  // Let go on purpose: the page loads again when it is wanted, not now.
+  if (std::exchange(letting_go_, false) && reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory"
                                                                          : "ended by the program";
@@ -121,7 +132,40 @@ void GtkWebWindow::web_process_ended(WebKitWebProcessTerminationReason reason) {
 
 void GtkWebWindow::reload() {
   if (destroyed_) return;
+  if (returning_) return load_returning();
   webkit_web_view_load_uri(view_, page_uri_.c_str());
+}
+
+std::expected<void, std::string> GtkWebWindow::release_page() {
+  if (auto ok = usable(); !ok) return ok;
+  if (gtk_widget_get_visible(GTK_WIDGET(window_)))
+    return std::unexpected("window " + label_ + " is shown");
+  if (released_ || returning_) return std::unexpected("the page of window " + label_ + " is away already");
+  released_ = letting_go_ = true;
+  webkit_web_view_terminate_web_process(view_);
+  return {};
+}
+
+void GtkWebWindow::wake_page() {
+  if (released_ && !destroyed_) load_returning();
+}
+
+// The page's address with "?restored": the page takes up the state it kept in its session
+// storage, which the web process does not take along.
+void GtkWebWindow::load_returning() {
+  released_ = false;
+  returning_ = true;
+  std::string uri = page_uri_;
+  uri.insert(std::min(uri.find('#'), uri.size()), "?restored");
+  webkit_web_view_load_uri(view_, uri.c_str());
+}
+
+// The page is back with its screen built: what waited for it happens now.
+void GtkWebWindow::page_returned() {
+  returning_ = false;
+  for (const std::string& script : std::exchange(waiting_scripts_, {})) run_script(script);
+  if (std::exchange(show_when_loaded_, false)) gtk_widget_show(GTK_WIDGET(window_));
+  if (std::exchange(focus_when_loaded_, false)) (void)set_focus();
 }
 
 GtkWebWindow::~GtkWebWindow() {
@@ -144,18 +188,29 @@ bool GtkWebWindow::shows_ui_origin() const {
 
 std::expected<void, std::string> GtkWebWindow::show() {
   if (auto ok = usable(); !ok) return ok;
+  // A page that was let go loads first: the window shows with its screen drawn, never blank.
+  if (released_ || returning_) {
+    show_when_loaded_ = true;
+    if (released_) load_returning();
+    return {};
+  }
   gtk_widget_show(GTK_WIDGET(window_));
   return {};
 }
 
 std::expected<void, std::string> GtkWebWindow::hide() {
   if (auto ok = usable(); !ok) return ok;
+  show_when_loaded_ = focus_when_loaded_ = false;
   gtk_widget_hide(GTK_WIDGET(window_));
   return {};
 }
 
 std::expected<void, std::string> GtkWebWindow::set_focus() {
   if (auto ok = usable(); !ok) return ok;
+  if (show_when_loaded_) {
+    focus_when_loaded_ = true;
+    return {};
+  }
   focus_.present(window_);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
   return {};
@@ -203,6 +258,10 @@ std::expected<void, std::string> GtkWebWindow::toggle_maximize() {
 
 void GtkWebWindow::run_script(const std::string& script) {
   if (destroyed_) return;
+  if (released_ || returning_) {
+    waiting_scripts_.push_back(script);
+    return;
+  }
   webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
                                       nullptr, nullptr);
 }

@@ -7,6 +7,7 @@
 #include <expected>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "manifest/context.h"
 #include "shell/backend.h"
@@ -40,6 +41,8 @@ class GtkWebWindow final : public Window {
   std::expected<void, std::string> toggle_maximize() override;
   void run_script(const std::string& script) override;
   void reload() override;
+  std::expected<void, std::string> release_page() override;
+  void wake_page() override;
 
  private:
   GtkWebWindow(std::string label, std::string page_uri, GtkWindow* window, WebKitWebView* view,
@@ -47,6 +50,8 @@ class GtkWebWindow final : public Window {
   void connect_signals();
   std::expected<void, std::string> usable() const;
   void web_process_ended(WebKitWebProcessTerminationReason reason);
+  void load_returning();
+  void page_returned();
 
   std::string label_;
   std::string page_uri_;  // the page the window was made with, loaded again after a lost process
@@ -57,6 +62,14 @@ class GtkWebWindow final : public Window {
   GObjectPtr<WebKitUserContentManager> content_;
   gulong message_handler_ = 0;
   bool destroyed_ = false;
+  // The page was let go (release_page) and has not started loading again; then, while it
+  // loads again, `returning_`. Meanwhile a show waits for the load, and scripts wait too.
+  bool released_ = false;
+  bool letting_go_ = false;  // until the end of the web process is reported
+  bool returning_ = false;
+  bool show_when_loaded_ = false;
+  bool focus_when_loaded_ = false;
+  std::vector<std::string> waiting_scripts_;
 };
 
 }  // namespace lucidra::shell::gtk

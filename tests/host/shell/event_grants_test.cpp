@@ -25,22 +25,10 @@ class EventGrants : public ::testing::Test {
         {.label = "settings", .page = "index.html#/settings", .title = "Settings"}));
   }
 
-  // The call's error text, or nothing when it ran.
   std::optional<std::string> call(FakeWindow& window, const nlohmann::json& message) {
-    std::optional<std::string> error;
-    backend->hooks->message(window, message, [&](CommandResult result) {
-      if (!result) error = result.error();
-    });
-    return error;
+    return backend->send(window, message);
   }
-
-  // How many times the window's page was handed `event`.
-  static int heard(const FakeWindow& window, const std::string& event) {
-    int times = 0;
-    for (const std::string& script : window.scripts)
-      times += script.find("\"event\":\"" + event + "\"") != std::string::npos;
-    return times;
-  }
+  static int heard(const FakeWindow& window, const std::string& event) { return window.heard(event); }
 
   std::unique_ptr<FakeBackend> owned = std::make_unique<FakeBackend>();
   FakeBackend* backend = owned.get();

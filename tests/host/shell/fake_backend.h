@@ -29,9 +29,24 @@ class FakeWindow final : public Window {
   std::expected<void, std::string> toggle_maximize() override { return {}; }
   void run_script(const std::string& script) override { scripts.push_back(script); }
   void reload() override { ++reloads; }
+  std::expected<void, std::string> release_page() override {
+    ++releases;
+    return {};
+  }
+  void wake_page() override { ++wakes; }
+
+  // How many times the page was handed `event`.
+  int heard(const std::string& event) const {
+    int times = 0;
+    for (const std::string& script : scripts)
+      times += script.find("\"event\":\"" + event + "\"") != std::string::npos;
+    return times;
+  }
 
   std::vector<std::string> scripts;
   int reloads = 0;
+  int releases = 0;
+  int wakes = 0;
 
  private:
   std::expected<void, std::string> set_visible(bool visible) {
@@ -71,14 +86,31 @@ class FakeBackend final : public Backend {
     choose = std::move(on_item);
     return {};
   }
-  // Posted tasks wait here, as they would wait for the loop.
   void expect_focus_request(const platform::Activation& activation) override {
     focus_requests.push_back(activation);
   }
+  // Posted tasks wait here, as they would wait for the loop; those posted to run later apart.
   void post(std::function<void()> task) override { posted.push_back(std::move(task)); }
   void post_after(std::chrono::milliseconds delay, std::function<void()> task) override {
     delays.push_back(delay);
-    posted.push_back(std::move(task));
+    timers.push_back(std::move(task));
+  }
+  // A bridge message from the page of `window`: the call's error text, or nothing when it ran.
+  std::optional<std::string> send(Window& window, const nlohmann::json& message) {
+    std::optional<std::string> error;
+    hooks->message(window, message, [&](CommandResult result) {
+      if (!result) error = result.error();
+    });
+    return error;
+  }
+
+  // Runs what was posted to run soon, and what that posts in turn.
+  void run_posted() {
+    while (!posted.empty()) {
+      auto task = std::move(posted.front());
+      posted.erase(posted.begin());
+      task();
+    }
   }
   void run() override {}
   void quit() override { ++quits; }
@@ -89,7 +121,8 @@ class FakeBackend final : public Backend {
   int quits = 0;
   std::vector<platform::Activation> focus_requests;
   std::vector<std::function<void()>> posted;
-  std::vector<std::chrono::milliseconds> delays;  // of the tasks posted to run later
+  std::vector<std::function<void()>> timers;      // posted to run later,
+  std::vector<std::chrono::milliseconds> delays;  // after these delays
 
  private:
   FakeClipboard clipboard_;

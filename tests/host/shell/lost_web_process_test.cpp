@@ -38,7 +38,7 @@ TEST_F(LostWebProcess, ReloadsAtOnceWithinTheBudgetAndOnceLaterBeyondIt) {
   ASSERT_EQ(backend->delays.size(), 1u);
   EXPECT_GT(backend->delays[0], 59s);
   EXPECT_LE(backend->delays[0], 60s);
-  backend->posted.back()();
+  backend->timers.back()();
   EXPECT_EQ(main->reloads, 4);
 
   // Each window keeps a budget of its own.
@@ -52,7 +52,7 @@ TEST_F(LostWebProcess, ADueReloadOfAClosedWindowFindsNothing) {
   for (int i = 0; i < 4; ++i) backend->hooks->page_process_lost(*main, "it crashed");
   ASSERT_EQ(backend->delays.size(), 1u);
   backend->hooks->destroyed("main");
-  backend->posted.back()();
+  backend->timers.back()();
   EXPECT_EQ(shell.window("main"), nullptr);
 }
 

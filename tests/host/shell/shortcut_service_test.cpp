@@ -7,6 +7,7 @@
 
 #include "fake_backend.h"
 #include "shell/bridge.h"
+#include "shell/page_release.h"
 #include "shell/shell.h"
 
 namespace lucidra::shell {
@@ -216,6 +217,44 @@ TEST_F(ShortcutServiceTest, APageGoneBeforeTheDesktopAnsweredHearsItsCallEnd) {
   EXPECT_TRUE(desktop.asking.empty());
   // The combination is free again for the page's next load.
   desktop.ask_user = false;
+  EXPECT_TRUE(call("shortcut.register", {{"shortcuts", {"Ctrl+Shift+A"}}, {"channel", 2}}));
+}
+
+TEST_F(ShortcutServiceTest, APageLetGoKeepsItsGrabAndItsNewPageHearsThePressOnce) {
+  start();
+  ASSERT_TRUE(call("shortcut.register", {{"shortcuts", {"Ctrl+Shift+A"}}, {"channel", 1}}));
+  const int id = desktop.grabbed.begin()->first;
+  shell->page_release().watch("main", std::chrono::milliseconds(0));  // hidden: let go at once
+  ASSERT_EQ(main->releases, 1);
+
+  desktop.press(id, true, {"token-1", 0});
+  desktop.press(id, false, {});
+  EXPECT_TRUE(main->scripts.empty());
+  EXPECT_EQ(main->wakes, 1);
+  fake->hooks->page_gone(*main);  // the page loads again
+  EXPECT_EQ(desktop.grabbed.size(), 1u) << "the grab stays through the reload";
+
+  // The new page registers the same shortcut: it takes the grab, at once, and hears the press.
+  ASSERT_TRUE(call("shortcut.register", {{"shortcuts", {"ctrl+shift+a"}}, {"channel", 2}}));
+  EXPECT_EQ(desktop.grabbed.begin()->first, id);
+  fake->run_posted();
+  ASSERT_EQ(main->scripts.size(), 1u);
+  EXPECT_NE(main->scripts[0].find(R"({"channel":2,"payload":{"shortcut":"Ctrl+Shift+A","state":"Pressed"}})"),
+            std::string::npos);
+  ASSERT_EQ(fake->focus_requests.size(), 1u);
+  EXPECT_EQ(fake->focus_requests[0].token, "token-1");
+  fake->run_posted();
+  EXPECT_EQ(main->scripts.size(), 1u) << "handed over once";
+}
+
+TEST_F(ShortcutServiceTest, AGrabTheNewPageDoesNotTakeBackGoesWhenItSettles) {
+  start();
+  ASSERT_TRUE(call("shortcut.register", {{"shortcuts", {"Ctrl+Shift+A"}}, {"channel", 1}}));
+  shell->page_release().watch("main", std::chrono::milliseconds(0));
+  fake->hooks->page_gone(*main);
+  ASSERT_FALSE(desktop.grabbed.empty());
+  fake->timers.back()();  // settled
+  EXPECT_TRUE(desktop.grabbed.empty());
   EXPECT_TRUE(call("shortcut.register", {{"shortcuts", {"Ctrl+Shift+A"}}, {"channel", 2}}));
 }
 

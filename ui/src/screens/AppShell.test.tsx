@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createServiceClient } from '../api/service';
 import { createPersonaCaches } from '../personas/personaCache';
+import { followPage, SESSION_KEY, startPageSession } from '../release/pageSession';
 import { installBridge } from '../bridge';
 import { createAppearanceStore } from '../stores/appearanceStore';
 import { createReadingStore } from '../stores/readingStore';
@@ -59,8 +60,10 @@ function start({ exchanged = { token: 'desk-1' } as Record<string, unknown> } = 
     fetch: fetch as typeof globalThis.fetch,
   });
   const config = createConfigStore(async () => ({}));
+  const session = startPageSession();
+  followPage(session, app);
   render(
-    <ServicesContext.Provider value={{ app, config, client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore(), reading: createReadingStore(), readAloud: createReadAloudStore() }}>
+    <ServicesContext.Provider value={{ app, config, client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore(), reading: createReadingStore(), readAloud: createReadAloudStore(), session }}>
       <AppShell />
     </ServicesContext.Provider>,
   );
@@ -75,7 +78,8 @@ const goTo = (path: string) =>
 
 beforeEach(() => {
   localStorage.clear();
-  window.location.hash = '';
+  sessionStorage.clear();
+  window.history.replaceState(null, '', '/index.html');
 });
 afterEach(async () => {
   cleanup();
@@ -88,6 +92,30 @@ afterEach(async () => {
 });
 
 describe('app shell', () => {
+  it('a page that comes back after the host let it go is no new start: its screen as it was, no welcome, no update check', async () => {
+    localStorage.setItem('lucidra-store', JSON.stringify({ state: { isSignedIn: true, persona: 'students' }, version: 0 }));
+    const kept = { original: 'The committee will convene.', rewrite: 'The group will meet.' };
+    sessionStorage.setItem(SESSION_KEY, JSON.stringify({ hash: '#/', inputText: 'The committee will convene.', result: kept, scrollTop: 0 }));
+    window.history.replaceState(null, '', '/index.html?restored');
+    hostAnswers({ 'event.listen': null, 'shortcut.register': null, 'clipboard.read_text': '' });
+    start();
+    await settle();
+    expect(screen.queryByText('Open Lucidra Now')).toBeNull();
+    expect((screen.getByRole('textbox') as HTMLTextAreaElement).value).toBe('The committee will convene.');
+    expect(document.querySelector('.result-text')?.textContent).toBe('The group will meet.');
+    expect(pending.map((call) => call.cmd)).not.toContain('updater.check');
+    expect(window.location.search).toBe('');
+  });
+
+  it('a page loaded again without the host\'s mark starts anew, whatever its session kept', async () => {
+    sessionStorage.setItem(SESSION_KEY, JSON.stringify({ hash: '#/', inputText: 'kept', result: null, scrollTop: 0 }));
+    hostAnswers({ 'event.listen': null });
+    start();
+    await settle();
+    expect(screen.getByText('Open Lucidra Now')).toBeTruthy();
+    expect(pending.map((call) => call.cmd)).toContain('updater.check');
+  });
+
   it('a sign-in while the welcome screen is up takes effect behind it', async () => {
     hostAnswers({ 'event.listen': null, 'updater.check': null, 'shortcut.register': null });
     const { app } = start();

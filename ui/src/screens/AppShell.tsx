@@ -12,14 +12,16 @@ import { WelcomeScreen } from './WelcomeScreen';
 
 /** Starts the page's background work and chooses the top-level screen. */
 export function AppShell() {
-  const { app, config, client } = useServices();
-  const [showWelcome, setShowWelcome] = useState(true);
+  const { app, config, client, session } = useServices();
+  // A page that comes back after the host let it go is no new start: no welcome screen, and no
+  // second update check.
+  const [showWelcome, setShowWelcome] = useState(!session.restored);
   const hasSeenWelcome = useStore(app, (state) => state.hasSeenWelcome);
 
   useEffect(() => {
     void config.getState().fetchConfig();
   }, []);
-  const update = useUpdateFlow();
+  const update = useUpdateFlow(!session.restored);
   useHostEvent<unknown>('deep-link-auth', (link) =>
     handleDeepLink(link, {
       exchangeToken: client.exchangeToken,

@@ -2,6 +2,7 @@ import { createContext } from 'preact';
 import { useContext } from 'preact/hooks';
 import type { ServiceClient } from '../api/service';
 import type { PersonaCaches } from '../personas/personaCache';
+import type { PageSession } from '../release/pageSession';
 import type { AppearanceStore } from '../stores/appearanceStore';
 import type { AppStore } from '../stores/appStore';
 import type { ConfigStore } from '../stores/configStore';
@@ -23,6 +24,8 @@ export interface Services {
   reading: ReadingStore;
   /** How Listen reads: speed and voice. */
   readAloud: ReadAloudStore;
+  /** What the page came back with after the host let it go, and what it keeps for that. */
+  session: PageSession;
 }
 
 export const ServicesContext = createContext<Services | null>(null);

@@ -8,13 +8,13 @@ export interface UpdateProgress {
   progress: number;
 }
 
-/** Checks for an update once when the page starts, and follows its download and install. */
-export function useUpdateFlow(): UpdateProgress {
+/** Checks for an update once when the page starts (if `check`), and follows its download and install. */
+export function useUpdateFlow(check = true): UpdateProgress {
   const [updating, setUpdating] = useState(false);
   const [status, setStatus] = useState('');
   const [progress, setProgress] = useState(0);
   useEffect(() => {
-    void runUpdateFlow(updater, { setUpdating, setStatus, setProgress });
+    if (check) void runUpdateFlow(updater, { setUpdating, setStatus, setProgress });
   }, []);
   return { updating, status, progress };
 }

@@ -5,6 +5,7 @@ import { installBridge } from '../../bridge';
 import { readSelectionBeforeShow } from '../../selection/pendingSelection';
 import { writeUseSelection } from '../../selection/selectionSetting';
 import { createPersonaCaches } from '../../personas/personaCache';
+import { startPageSession } from '../../release/pageSession';
 import { createAppearanceStore } from '../../stores/appearanceStore';
 import { createReadingStore } from '../../stores/readingStore';
 import { createAppStore } from '../../stores/appStore';
@@ -47,7 +48,7 @@ function start(answers: Record<string, unknown> = {}) {
   app.getState().setToken('desk-1');
   const client = createServiceClient({ origin: 'http://service.test', onUnauthorized: () => app.getState().clearToken(), fetch: fetch as typeof globalThis.fetch });
   render(
-    <ServicesContext.Provider value={{ app, config: createConfigStore(async () => ({})), client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore(), reading: createReadingStore(), readAloud: createReadAloudStore() }}>
+    <ServicesContext.Provider value={{ app, config: createConfigStore(async () => ({})), client, personas: createPersonaCaches(client.getPersonas), history: createHistoryStore(), appearance: createAppearanceStore(), reading: createReadingStore(), readAloud: createReadAloudStore(), session: startPageSession() }}>
       <SimplifyPanel />
     </ServicesContext.Provider>,
   );

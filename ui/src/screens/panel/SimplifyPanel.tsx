@@ -11,18 +11,21 @@ import { PanelHeader } from './PanelHeader';
 import { ResultCard } from './ResultCard';
 import { TextInput } from './TextInput';
 import { UsageLines } from './UsageLines';
+import { useKeptScroll } from './useKeptScroll';
 import { useTextFill } from './useTextFill';
 import { useUsageRefresh } from './useUsageRefresh';
 
 /** The main screen: the copied text in, a persona, Simplify, the rewritten text out. */
 export function SimplifyPanel() {
-  const { app, client, history, reading } = useServices();
+  const { app, client, history, reading, session } = useServices();
+  // Coming back after the host let the page go, the first panel shows what it showed then.
+  const [kept] = useState(() => session.takePanel());
   const markHard = useStore(reading, (state) => state.markHard);
   const inputText = useStore(app, (state) => state.inputText);
   const usageCount = useStore(app, (state) => state.usageCount);
   const usageLimit = useStore(app, (state) => state.usageLimit);
   const [helpOpen, setHelpOpen] = useState(false);
-  const [result, setResult] = useState<{ original: string; rewrite: string } | null>(null);
+  const [result, setResult] = useState<{ original: string; rewrite: string } | null>(kept?.result ?? null);
   const [loading, setLoading] = useState(false);
   const [error, setError] = useState<string | null>(null);
   // Guards against a second press that arrives before the disabled button is drawn.
@@ -31,9 +34,13 @@ export function SimplifyPanel() {
   useEffect(
     () => () => {
       shown.current = false;
+      // Leaving the route discards the result.
+      session.keep({ result: null, scrollTop: 0 });
     },
     [],
   );
+  useEffect(() => session.keep({ result }), [result]);
+  const body = useKeptScroll<HTMLDivElement>(kept?.scrollTop ?? 0, (scrollTop) => session.keep({ scrollTop }));
 
   const setInputText = (text: string) => app.getState().setInputText(text);
   const fill = useTextFill(setInputText);
@@ -85,7 +92,7 @@ export function SimplifyPanel() {
     <main class="screen framed">
       <h1 class="sr-only">Lucidra: simplify text</h1>
       <PanelHeader helpOpen={helpOpen} onToggleHelp={() => setHelpOpen((open) => !open)} />
-      <div class="scroll-body panel-body">
+      <div class="scroll-body panel-body" ref={body}>
         <TextInput
           text={inputText}
           source={fill.source}

@@ -22,6 +22,16 @@ export function loadReading(settings: ReadAloudStore): Promise<PageReading> {
   return loading;
 }
 
+/** Calls `tell` with the page's reading once it has loaded, at once when it has. */
+export function whenReadingLoaded(tell: (reading: PageReading) => void): void {
+  if (loaded) return tell(loaded);
+  const once = () => {
+    onLoad.delete(once);
+    tell(loaded!);
+  };
+  onLoad.add(once);
+}
+
 /** The page's reader, once loaded. */
 export const loadedReading = (): PageReading | null => loaded;
 
