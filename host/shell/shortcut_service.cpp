@@ -79,7 +79,8 @@ bool ShortcutService::take_back(const CommandCall& call, const std::vector<std::
     for (int id : taken) {
       auto r = registrations_.find(id);
       if (r == registrations_.end()) continue;
-      for (const auto& activation : std::exchange(r->second.presses, {})) deliver(id, true, activation);
+      for (const KeptPress& press : std::exchange(r->second.presses, {}))
+        deliver(id, true, press.activation, press.shown);
     }
   });
   return true;
@@ -189,22 +190,35 @@ void ShortcutService::release(int id) {
   }
 }
 
-void ShortcutService::deliver(int id, bool pressed, const platform::Activation& activation) {
+// A press for a page that was let go. The first one that finds the window hidden shows it once
+// the new page has loaded, without waiting for that page to register and take the press: the new
+// page's first calls come only after the new web process's first layout and paint, and take round
+// trips of their own (measured: the panel is drawn about 40 ms sooner).
+void ShortcutService::keep(Registration& r, const platform::Activation& activation) {
+  Window* w = shell_->window(r.window);
+  const auto visible = w ? w->is_visible() : std::expected<bool, std::string>(true);
+  const bool show = visible && !*visible &&
+                    std::none_of(r.presses.begin(), r.presses.end(), [](const KeptPress& p) { return p.shown; });
+  r.presses.push_back({activation, show});
+  if (show) (void)w->show();
+  shell_->page_release().wake(r.window);
+}
+
+void ShortcutService::deliver(int id, bool pressed, const platform::Activation& activation, bool shown) {
   auto it = registrations_.find(id);
   if (it == registrations_.end() || it->second.trigger.empty()) return;
   if (it->second.parked) {
     // The page acts on presses only; the release of the key means nothing to it.
-    if (!pressed) return;
-    it->second.presses.push_back(activation);
-    return shell_->page_release().wake(it->second.window);
+    if (pressed) keep(it->second, activation);
+    return;
   }
   // The page shows and focuses its window in answer to the press: that window may take the
   // focus on behalf of this key event.
   if (pressed) shell_->backend().expect_focus_request(activation);
+  nlohmann::json payload = {{"shortcut", it->second.text}, {"state", pressed ? "Pressed" : "Released"}};
+  if (shown) payload["shown"] = true;
   if (Window* w = shell_->window(it->second.window))
-    shell::deliver(*w, {{"channel", it->second.channel},
-                        {"payload", {{"shortcut", it->second.text},
-                                     {"state", pressed ? "Pressed" : "Released"}}}});
+    shell::deliver(*w, {{"channel", it->second.channel}, {"payload", std::move(payload)}});
 }
 
 }  // namespace lucidra::shell

@@ -2,7 +2,10 @@
 // and hears {shortcut, state} there for each press ("Pressed") and release ("Released").
 // Registrations end with the page that made them, except for a page that was let go
 // (page_release.h): its grabs stay, a press meanwhile is kept and loads the page again, and the new
-// page takes the grab back by registering the same shortcut, hearing the kept press then. The desktop may answer a registration later
+// page takes the grab back by registering the same shortcut, hearing the kept press then. A kept
+// press that found the window hidden shows it as soon as that page has loaded, and the page hears
+// it as {shortcut, state: "Pressed", shown: true}: only its focus and fill are left to do. The
+// desktop may answer a registration later
 // (a Wayland desktop may ask the user first) and may give the user another combination than
 // the one asked for: `shortcut.status` tells any page what each shortcut is bound to, or why
 // there is none.
@@ -34,6 +37,10 @@ class ShortcutService : public Service {
   std::expected<void, std::string> init(Shell& shell) override;
 
  private:
+  struct KeptPress {
+    platform::Activation activation;
+    bool shown = false;  // the press showed the hidden window itself, before its page heard it
+  };
   struct Registration {
     std::string text;  // as the page wrote it
     std::string window;
@@ -42,7 +49,7 @@ class ShortcutService : public Service {
     // The page that registered was let go: the grab waits for the page loaded after it, and
     // keeps the presses meanwhile.
     bool parked = false;
-    std::vector<platform::Activation> presses;
+    std::vector<KeptPress> presses;
   };
   // One register call whose grabs the desktop has not all answered yet.
   struct Pending {
@@ -61,7 +68,8 @@ class ShortcutService : public Service {
   void settle(int id, std::expected<std::string, std::string> trigger);
   void release(int id);
   void release_window(const std::string& label, bool parked_only);
-  void deliver(int id, bool pressed, const platform::Activation& activation);
+  void deliver(int id, bool pressed, const platform::Activation& activation, bool shown = false);
+  void keep(Registration& r, const platform::Activation& activation);
 
   MakeGrabber make_grabber_;
   Shell* shell_ = nullptr;

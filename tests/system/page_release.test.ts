@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { start as startService } from '../../devservice/src/server.ts';
 import { startDisplay, type Display } from './harness/display.ts';
-import { startWindowManager } from './harness/otherProgram.ts';
+import { EntryWindow, startWindowManager } from './harness/otherProgram.ts';
 import { childrenNamed, run, waitFor } from './harness/processes.ts';
 import { Program } from './harness/program.ts';
 import { exchangedTokens, SERVICE, signInToken } from './harness/service.ts';
@@ -125,14 +125,27 @@ test('let go while hidden, the panel comes back by the tray on its route, with i
   assert.doesNotMatch(program.output(), /lost its web process/, 'no reload as after a crash');
 });
 
-test('a shortcut press while the page is away shows the panel once', async () => {
+test('a shortcut press while the page is away shows the panel once, with the focus and the selected words', async () => {
   await hideAndLetGo();
-  await program.x.key('ctrl+shift+a');
-  await afterShow();
-  // Shown once, not shown and hidden again by a press handed over twice.
-  await new Promise((r) => setTimeout(r, 1500));
-  assert.ok(await panelVisible(), 'the panel stays shown');
-  assert.equal((await panelState()).input, TEXT);
+  const entry = await EntryWindow.open(display, 'Release Entry', 'We must utilize the aforementioned methodology today.');
+  try {
+    await entry.selectWords(program.x, 2, 4);
+    await program.x.key('ctrl+shift+a');
+    await afterShow();
+    // The host shows the panel before the page that comes back hears the press; the page still
+    // takes the focus for it, and the fill that follows reads the words selected in the entry.
+    const selected = ' utilize the aforementioned methodology';
+    await waitFor('the selected words in the text box', async () => (await panelState()).input === selected);
+    assert.equal(await page<string | null>('return document.querySelector(".fill-source")?.textContent ?? null'), 'From your selection');
+    const [panel] = await program.x.windowsNamed('Lucidra');
+    assert.equal((await run('xdotool', ['getactivewindow'], program.env)).trim(), panel, 'the panel has the focus');
+    // Shown once, not shown and hidden again by a press handed over twice.
+    await new Promise((r) => setTimeout(r, 1500));
+    assert.ok(await panelVisible(), 'the panel stays shown');
+    assert.equal((await panelState()).input, selected);
+  } finally {
+    await entry.close();
+  }
   // The grab came through the release: the next press hides the panel.
   await program.x.key('ctrl+shift+a');
   await waitFor('the panel to hide', async () => !(await panelVisible()));

@@ -40,15 +40,6 @@ async function hidePanel(): Promise<void> {
   await waitFor('the panel to hide', async () => !(await panelVisible()));
 }
 
-// Activates the entry's window and selects, from the start of its text, `skip` words to pass
-// over and then `take` words.
-async function selectWords(entry: EntryWindow, skip: number, take: number): Promise<void> {
-  await program.x.mouse(['windowactivate', '--sync', entry.id]);
-  await program.x.key('Home');
-  for (let i = 0; i < skip; i++) await program.x.key('ctrl+Right');
-  for (let i = 0; i < take; i++) await program.x.key('ctrl+shift+Right');
-}
-
 // Empties the text box, opens the panel with the shortcut and waits for the fill that shows
 // `expected`.
 async function shortcutFill(expected: string): Promise<void> {
@@ -62,7 +53,7 @@ async function shortcutFill(expected: string): Promise<void> {
 test('the shortcut fills the panel with the selected words, the clipboard stays, and Replace puts the rewrite in their place', async () => {
   const entry = await EntryWindow.open(display, 'Selection Entry', 'We must utilize the aforementioned methodology today.');
   try {
-    await selectWords(entry, 2, 4);
+    await entry.selectWords(program.x, 2, 4);
     const selected = ' utilize the aforementioned methodology';
     await shortcutFill(selected);
     assert.equal(await sourceLine(), 'From your selection');
@@ -90,7 +81,7 @@ test('a selection left in a program the user is not in, or the setting off, leav
   const other = await EntryWindow.open(display, 'Other Entry', 'Participants must utilize the facilities.');
   try {
     await t.test('the selection is in a second, inactive client', async () => {
-      await selectWords(other, 0, 3);
+      await other.selectWords(program.x, 0, 3);
       await program.x.mouse(['windowactivate', '--sync', active.id]);
       await shortcutFill(ON_CLIPBOARD);
       assert.equal(await sourceLine(), 'From the clipboard');
@@ -98,7 +89,7 @@ test('a selection left in a program the user is not in, or the setting off, leav
     });
     await t.test('"Use the selected text" is off', async () => {
       await page('localStorage.setItem("lucidra-selection-fill", JSON.stringify({ state: { useSelection: false }, version: 0 }))');
-      await selectWords(other, 0, 3);
+      await other.selectWords(program.x, 0, 3);
       await shortcutFill(ON_CLIPBOARD);
       assert.equal(await sourceLine(), null);
       await hidePanel();

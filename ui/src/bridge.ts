@@ -44,6 +44,8 @@ export type DownloadEvent =
 export interface ShortcutEvent {
   shortcut?: string;
   state: 'Pressed' | 'Released';
+  /** The host showed the hidden window for this press itself, before this page heard it. */
+  shown?: boolean;
 }
 
 interface EventListeners {

@@ -227,24 +227,31 @@ TEST_F(ShortcutServiceTest, APageLetGoKeepsItsGrabAndItsNewPageHearsThePressOnce
   shell->page_release().watch("main", std::chrono::milliseconds(0));  // hidden: let go at once
   ASSERT_EQ(main->releases, 1);
 
+  // The press finds the window hidden: the window is shown without waiting for the new page,
+  // which hears the press as one shown for. A second press before that page registers is a plain
+  // one, as it would be with the page there (it hides the panel again).
   desktop.press(id, true, {"token-1", 0});
   desktop.press(id, false, {});
+  EXPECT_EQ(main->is_visible(), true);
+  desktop.press(id, true, {"token-2", 0});
   EXPECT_TRUE(main->scripts.empty());
-  EXPECT_EQ(main->wakes, 1);
+  EXPECT_EQ(main->wakes, 2);
   fake->hooks->page_gone(*main);  // the page loads again
   EXPECT_EQ(desktop.grabbed.size(), 1u) << "the grab stays through the reload";
 
-  // The new page registers the same shortcut: it takes the grab, at once, and hears the press.
+  // The new page registers the same shortcut: it takes the grab, at once, and hears the presses.
   ASSERT_TRUE(call("shortcut.register", {{"shortcuts", {"ctrl+shift+a"}}, {"channel", 2}}));
   EXPECT_EQ(desktop.grabbed.begin()->first, id);
   fake->run_posted();
-  ASSERT_EQ(main->scripts.size(), 1u);
-  EXPECT_NE(main->scripts[0].find(R"({"channel":2,"payload":{"shortcut":"Ctrl+Shift+A","state":"Pressed"}})"),
+  ASSERT_EQ(main->scripts.size(), 2u);
+  EXPECT_NE(main->scripts[0].find(R"({"channel":2,"payload":{"shortcut":"Ctrl+Shift+A","shown":true,"state":"Pressed"}})"),
             std::string::npos);
-  ASSERT_EQ(fake->focus_requests.size(), 1u);
+  EXPECT_NE(main->scripts[1].find(R"({"channel":2,"payload":{"shortcut":"Ctrl+Shift+A","state":"Pressed"}})"),
+            std::string::npos);
+  ASSERT_EQ(fake->focus_requests.size(), 2u);
   EXPECT_EQ(fake->focus_requests[0].token, "token-1");
   fake->run_posted();
-  EXPECT_EQ(main->scripts.size(), 1u) << "handed over once";
+  EXPECT_EQ(main->scripts.size(), 2u) << "handed over once";
 }
 
 TEST_F(ShortcutServiceTest, AGrabTheNewPageDoesNotTakeBackGoesWhenItSettles) {

@@ -25,6 +25,15 @@ export class EntryWindow {
     return new EntryWindow(proc, id);
   }
 
+  // Activates the window through `x` and selects, from the start of its text, `skip` words to
+  // pass over and then `take` words.
+  async selectWords(x: X11, skip: number, take: number): Promise<void> {
+    await x.mouse(['windowactivate', '--sync', this.id]);
+    await x.key('Home');
+    for (let i = 0; i < skip; i++) await x.key('ctrl+Right');
+    for (let i = 0; i < take; i++) await x.key('ctrl+shift+Right');
+  }
+
   // The entry's text as last reported.
   text(): string {
     const lines = this.process.output().split('\n');

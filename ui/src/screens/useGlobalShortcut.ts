@@ -2,17 +2,21 @@ import { useEffect } from 'preact/hooks';
 import { currentWindow, emitTo, hostSettings, listen, openChannel, shortcuts, type ShortcutEvent } from '../bridge';
 import { GLOBAL_SHORTCUT } from '../buildSettings';
 import { messageOf } from '../errorText';
-import { dropPendingSelection, readSelectionBeforeShow } from '../selection/pendingSelection';
+import { dropPendingSelection, markShortcutShow, readSelectionBeforeShow } from '../selection/pendingSelection';
 import { CHANGE_EVENT, CHANGED_EVENT, shortcutStore, type ChangeAnswer } from '../shortcut/currentShortcut';
 import { shortcutStatus } from '../stores/shortcutStatus';
 
 /**
  * Shows and focuses the window when it is hidden, with the user's selection read first where the
- * desktop needs that; hides it when it is visible.
+ * desktop needs that; hides it when it is visible. A press that the host has shown the window for
+ * already (this page loaded again for it) leaves only the focus, which brings the fill.
  */
-async function toggleWindow(): Promise<void> {
+async function toggleWindow(shown: boolean): Promise<void> {
   try {
-    if (await currentWindow.isVisible()) {
+    if (shown) {
+      markShortcutShow();
+      await currentWindow.setFocus();
+    } else if (await currentWindow.isVisible()) {
       dropPendingSelection();
       await currentWindow.hide();
     } else {
@@ -42,7 +46,7 @@ function inTurn<T>(call: () => Promise<T>): Promise<T> {
 export function useGlobalShortcut(): void {
   useEffect(() => {
     const channel = openChannel<ShortcutEvent>((event) => {
-      if (event?.state === 'Pressed') void toggleWindow();
+      if (event?.state === 'Pressed') void toggleWindow(event.shown === true);
     });
     let held: string | null = null;
 

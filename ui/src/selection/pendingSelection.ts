@@ -27,6 +27,15 @@ export async function readSelectionBeforeShow(): Promise<void> {
 }
 
 /**
+ * Called when the shortcut's press reaches the page with the panel shown for it already: only
+ * the read once shown is left.
+ */
+export function markShortcutShow(): void {
+  readBefore = null;
+  shortcutShow = readUseSelection();
+}
+
+/**
  * For the fill that follows the shortcut's show, once: the selection read before the show, else
  * the one read now; null when the fill is the clipboard's (no selection, the setting off, or a
  * show that was not the shortcut's).

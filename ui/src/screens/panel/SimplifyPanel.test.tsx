@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createServiceClient } from '../../api/service';
 import { installBridge } from '../../bridge';
-import { readSelectionBeforeShow } from '../../selection/pendingSelection';
+import { markShortcutShow, readSelectionBeforeShow } from '../../selection/pendingSelection';
 import { writeUseSelection } from '../../selection/selectionSetting';
 import { createPersonaCaches } from '../../personas/personaCache';
 import { startPageSession } from '../../release/pageSession';
@@ -172,6 +172,18 @@ describe('Fill', () => {
     await shortcutShow();
     expect(box().value).toBe(SELECTED);
     expect(source()).toBe('From your selection');
+  });
+
+  it('a press the host showed the panel for (its page loaded again) fills from the read once shown, at the focus', async () => {
+    const { hostCalls } = start({ 'selection.read_text': (args: { moment: string }) => (args.moment === 'shown' ? SELECTED : null) });
+    await settle();
+    hostCalls.length = 0;
+    await act(() => markShortcutShow());
+    await act(() => window.__lucidra!.receive({ event: 'window-focus', payload: { focused: true } }));
+    await settle();
+    expect(box().value).toBe(SELECTED);
+    expect(source()).toBe('From your selection');
+    expect(hostCalls.filter((call) => call.cmd === 'selection.read_text').map((call) => call.args.moment)).toEqual(['shown']);
   });
 
   it('a show that was not the shortcut\'s fills from the clipboard without asking for the selection', async () => {
