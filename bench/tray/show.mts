@@ -3,7 +3,9 @@
 // it between rounds. Then the show after the page was let go (the release delay shortened to
 // RELEASE_AFTER_MS): the key to the panel mapped with its content drawn, beside a cold start's time
 // from exec to the panel loaded, taken in turn in the same run. The shortcut is held by the
-// signed-in panel, so this start signs in at the development service.
+// signed-in panel, so this start signs in at the development service. The program runs as users run
+// it, without the test automation (a cold start has none either): it starts in the tray, signs in
+// through a sign-in link handed to a second launch, and its panel is hidden with the shortcut.
 //   node --import tsx show.mts LATENCY_EXE ROUNDS [RELEASE_ROUNDS]   (in session.sh, on a private network)
 import { execFileSync } from 'node:child_process';
 import os from 'node:os';
@@ -11,7 +13,7 @@ import { start as startService } from '../../devservice/src/server.ts';
 import { startDisplay } from '../../tests/system/harness/display.ts';
 import { childrenNamed, waitFor } from '../../tests/system/harness/processes.ts';
 import { executable, Program } from '../../tests/system/harness/program.ts';
-import { signInToken } from '../../tests/system/harness/service.ts';
+import { exchangedTokens, signInToken } from '../../tests/system/harness/service.ts';
 import { startUntilLoaded, stopStarted } from '../launch.mjs';
 
 // Longer than the rounds without a release keep the panel hidden (0.7 s) and than the wait
@@ -23,7 +25,17 @@ const rounds = Number(roundsArg ?? 20);
 const releaseRounds = Number(releaseRoundsArg ?? 10);
 const display = await startDisplay();
 const service = await startService({ apiPort: 8787, releasePort: 8788 });
-const program = await Program.launch(display, { env: { LUCIDRA_TEST_PAGE_RELEASE_MS: String(RELEASE_AFTER_MS) } });
+const program = await Program.launch(display, {
+  args: ['--in-tray'],
+  shown: false,
+  attach: false,
+  env: {
+    LUCIDRA_TEST_PAGE_RELEASE_MS: String(RELEASE_AFTER_MS),
+    LUCIDRA_STARTUP_TRACE: '1',
+    LUCIDRA_AUTOMATION: undefined,
+    WEBKIT_INSPECTOR_SERVER: undefined,
+  },
+});
 const panelVisible = async () => (await program.x.windowsNamed('Lucidra')).length > 0;
 const webProcesses = () => childrenNamed(program.process.child.pid!, 'WebKitWebProcess').length;
 const load = () => os.loadavg().map((x) => x.toFixed(2)).join(' ');
@@ -35,13 +47,23 @@ const figures = (values: number[]) => `median ${at(values, 0.5).toFixed(1)} ms, 
 const list = (values: number[]) => `[${values.map((x) => x.toFixed(1)).join(' ')}]`;
 
 try {
-  await program.driver.click('button.button.primary'); // "Open Lucidra Now"
+  // The page, loaded in the tray, passes the welcome screen; the link shows it signed in. The link
+  // is handed over again until the page has taken it.
+  await waitFor('the page to load', async () => program.output().includes('lucidra: page loaded'));
   const token = await signInToken('bench@example.com');
-  await program.call('event.emit', { event: 'deep-link-auth', payload: `lucidra://auth/callback?token=${token}` });
-  await waitFor('the persona list', () => program.driver.execute<boolean>('return document.querySelectorAll("#persona option").length > 1'));
-  // Clicked from the page: a driver click would wait for the hidden window to answer.
-  await program.driver.execute('document.querySelector(\'button[aria-label="Close Panel"]\').click()');
-  await waitFor('the panel to hide', async () => !(await panelVisible()));
+  await waitFor('the sign-in', async () => {
+    const link = await program.launchAgain([`lucidra://auth/callback?token=${token}`]);
+    if (link.code !== 0) throw new Error(`the sign-in link was refused: ${link.output}`);
+    await new Promise((r) => setTimeout(r, 1000));
+    return (await exchangedTokens()).includes(token);
+  });
+  await waitFor('the panel to show', panelVisible);
+  // Signed in, the panel's page registers the shortcut; once it has, the shortcut hides the panel.
+  await waitFor('the shortcut to hide the panel', async () => {
+    await program.x.key('ctrl+shift+a');
+    await new Promise((r) => setTimeout(r, 1000));
+    return !(await panelVisible());
+  }, 20000);
   await new Promise((r) => setTimeout(r, 5000));
 
   const loadBefore = load();

@@ -34,7 +34,7 @@ export function makeFolders(): Folders {
 
 export interface LaunchOptions {
   folders?: Folders; // reuse to start again over the same state
-  env?: Record<string, string>;
+  env?: Record<string, string | undefined>; // undefined leaves a variable of the test run out
   attach?: boolean; // attach WebDriver (default true)
   args?: string[];
   executable?: string; // another copy of the program, e.g. one the updater may replace
