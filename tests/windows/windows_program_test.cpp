@@ -225,11 +225,16 @@ void installer(const fs::path& setup) {
   if (restarted) PostMessageW(restarted, WM_COMMAND, IDOK, 0);
   Sleep(500);
 
-  // The uninstaller copies itself away and runs from there: wait for the folder to go.
+  // The uninstaller copies itself away and runs from there: wait for all it removes to go. The
+  // folder goes before the Start-menu entry and the uninstall entry.
   Started uninstall = start(folder / "uninstall.exe", L" /S");
   WaitForSingleObject(uninstall.process.hProcess, 60'000);
   read_written(uninstall.error_read);
-  for (int i = 0; i < 600 && fs::exists(folder); ++i) Sleep(100);
+  const auto removed = [&] {
+    return !fs::exists(folder) && !fs::exists(start_menu) &&
+           registry_text(uninstall_key, L"DisplayName") == "(missing)";
+  };
+  for (int i = 0; i < 600 && !removed(); ++i) Sleep(100);
   check(!fs::exists(folder), "the uninstaller removes the program's folder");
   check(!fs::exists(start_menu), "and the Start-menu entry");
   check(registry_text(uninstall_key, L"DisplayName") == "(missing)", "and the uninstall entry");
