@@ -1,14 +1,13 @@
 // Global shortcuts for the pages: a page registers accelerator texts with a channel of its own
 // and hears {shortcut, state} there for each press ("Pressed") and release ("Released").
 // Registrations end with the page that made them, except for a page that was let go
-// (page_release.h): its grabs stay, a press meanwhile is kept and loads the page again, and the new
-// page takes the grab back by registering the same shortcut, hearing the kept press then. A kept
-// press that found the window hidden shows it as soon as that page has loaded, and the page hears
-// it as {shortcut, state: "Pressed", shown: true}: only its focus and fill are left to do. The
-// desktop may answer a registration later
-// (a Wayland desktop may ask the user first) and may give the user another combination than
-// the one asked for: `shortcut.status` tells any page what each shortcut is bound to, or why
-// there is none.
+// (page_release.h): its grabs stay, a press meanwhile is kept and loads the page again, and the
+// new page takes the grab back by registering the same shortcut, hearing the kept press then. A
+// kept press that found the window hidden shows it as soon as that page has loaded, and the page
+// hears it as {shortcut, state: "Pressed", shown: true}: only its focus and fill are left to do.
+// The desktop may answer a registration later (a Wayland desktop may ask the user first) and may
+// give the user another combination than the one asked for: `shortcut.status` tells any page what
+// each shortcut is bound to, or why there is none.
 #pragma once
 
 #include <functional>
