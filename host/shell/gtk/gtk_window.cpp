@@ -188,7 +188,8 @@ bool GtkWebWindow::shows_ui_origin() const {
 
 std::expected<void, std::string> GtkWebWindow::show() {
   if (auto ok = usable(); !ok) return ok;
-  // A page that was let go loads first: the window shows with its screen drawn, never blank.
+  // A page that was let go loads first: the window shows once that page has built its screen;
+  // its first frame follows the map (WebKitGTK draws no unmapped view).
   if (released_ || returning_) {
     show_when_loaded_ = true;
     if (released_) load_returning();
